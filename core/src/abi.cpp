@@ -1,0 +1,164 @@
+// The C entry point: decodes the bridge's records, runs an entry, encodes
+// the answer.  Nothing thrown inside crosses it.
+#include "abi.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "lib.h"
+
+namespace vorn {
+namespace {
+
+bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, std::string& why) {
+  std::size_t i = 0;
+  while (i < n) {
+    if (n - i < 6) {
+      why = "truncated record";
+      return false;
+    }
+    std::uint8_t kind = p[i], flags = p[i + 1];
+    std::uint32_t len = static_cast<std::uint32_t>(p[i + 2]) |
+                        static_cast<std::uint32_t>(p[i + 3]) << 8 |
+                        static_cast<std::uint32_t>(p[i + 4]) << 16 |
+                        static_cast<std::uint32_t>(p[i + 5]) << 24;
+    i += 6;
+    if (len > n - i) {
+      why = "truncated record text";
+      return false;
+    }
+    Token t;
+    t.ref = static_cast<std::int32_t>(ts.size());
+    const char* text = reinterpret_cast<const char*>(p + i);
+    switch (kind) {
+      case 0:
+        if (len > 2 && text[0] == 'r' && text[1] == '#') {
+          t.raw = true;
+          t.text.assign(text + 2, len - 2);
+        } else {
+          t.text.assign(text, len);
+        }
+        if (t.text.empty()) {
+          why = "empty identifier";
+          return false;
+        }
+        t.kind = Kind::Ident;
+        break;
+      case 1:
+        if (len != 1) {
+          why = "punctuation must be one character";
+          return false;
+        }
+        t.kind = Kind::Punct;
+        t.joint = (flags & 1) != 0;
+        t.text.assign(text, len);
+        break;
+      case 2:
+        t.kind = Kind::Literal;
+        t.text.assign(text, len);
+        break;
+      case 3:
+      case 4:
+        if (flags > 3) {
+          why = "bad delimiter";
+          return false;
+        }
+        t.kind = kind == 3 ? Kind::Open : Kind::Close;
+        t.delim = static_cast<Delim>(flags);
+        break;
+      default:
+        why = "bad record kind";
+        return false;
+    }
+    i += len;
+    ts.push_back(std::move(t));
+    if (ts.size() > 0x7fffffff) {
+      why = "input too large";
+      return false;
+    }
+  }
+  if (!link_groups(ts)) {
+    why = "unbalanced groups";
+    return false;
+  }
+  return true;
+}
+
+void put32(std::string& o, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) o.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
+}
+
+std::string encode(const Tokens& ts) {
+  std::string o;
+  for (const Token& t : ts) {
+    std::uint8_t op = 0, flags = 0;
+    switch (t.kind) {
+      case Kind::Ident: op = 0; flags = t.raw ? 1 : 0; break;
+      case Kind::Punct: op = 1; flags = t.joint ? 1 : 0; break;
+      case Kind::Literal: op = 2; break;
+      case Kind::Open: op = 3; flags = static_cast<std::uint8_t>(t.delim); break;
+      case Kind::Close: op = 4; flags = static_cast<std::uint8_t>(t.delim); break;
+      case Kind::User: op = 5; break;
+    }
+    o.push_back(static_cast<char>(op));
+    o.push_back(static_cast<char>(flags));
+    put32(o, static_cast<std::uint32_t>(t.ref));
+    put32(o, static_cast<std::uint32_t>(t.text.size()));
+    o += t.text;
+  }
+  return o;
+}
+
+std::int32_t hand_over(const char* bytes, std::size_t n, std::int32_t status,
+                       std::uint8_t** out, std::size_t* out_len) noexcept {
+  std::uint8_t* p = static_cast<std::uint8_t*>(std::malloc(n ? n : 1));
+  if (!p) return -1;
+  if (n) std::memcpy(p, bytes, n);
+  *out = p;
+  *out_len = n;
+  return status;
+}
+
+std::int32_t hand_over(const std::string& bytes, std::int32_t status, std::uint8_t** out,
+                       std::size_t* out_len) noexcept {
+  return hand_over(bytes.data(), bytes.size(), status, out, out_len);
+}
+
+template <std::size_t N>
+std::int32_t hand_over(const char (&msg)[N], std::int32_t status, std::uint8_t** out,
+                       std::size_t* out_len) noexcept {
+  return hand_over(msg, N - 1, status, out, out_len);
+}
+
+}  // namespace
+}  // namespace vorn
+
+extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
+                                    const std::uint8_t* input, std::size_t input_len,
+                                    std::uint8_t** output, std::size_t* output_len) {
+  using namespace vorn;
+  if (!output || !output_len) return -1;
+  *output = nullptr;
+  *output_len = 0;
+  try {
+    Tokens ts;
+    std::string why;
+    if ((input_len && !input) || attr > 1 || !decode(input, input_len, ts, why)) {
+      if (why.empty()) why = "bad arguments";
+      return hand_over("vorn: malformed token records (" + why + ")", VORN_INTERNAL, output,
+                       output_len);
+    }
+    Options opt;
+    opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
+    Expansion e = expand(attr == 0 ? Attr::Vorn : Attr::Kesh, ts, opt);
+    if (e.refused) return hand_over(e.message, VORN_REFUSED, output, output_len);
+    return hand_over(encode(e.tokens), VORN_OK, output, output_len);
+  } catch (const std::bad_alloc&) {
+    return hand_over("vorn: out of memory", VORN_INTERNAL, output, output_len);
+  } catch (...) {
+    return hand_over("vorn: internal error", VORN_INTERNAL, output, output_len);
+  }
+}
+
+extern "C" void vorn_free(std::uint8_t* output, std::size_t) { std::free(output); }

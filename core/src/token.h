@@ -1,0 +1,108 @@
+// The engine's token model and token builder.
+//
+// A token stream is kept flat: a group is an `Open` token, its contents and a
+// `Close` token, and the two delimiters point at each other through `match`.
+// Walking siblings therefore never needs recursion: from an `Open` at index i
+// the next sibling is at `match + 1`.
+//
+// Tokens of the user's item carry `ref` = their own index in the input
+// stream, so that the bridge can hand back the user's original token with its
+// own span.  Tokens that the engine writes itself carry `ref` = -1 (the
+// call-site span) or the index of the user token whose span they borrow.  An
+// output token of kind `User` stands for the whole user tree at `ref`: a leaf
+// token, or a complete group with everything inside it.
+#ifndef VORN_TOKEN_H
+#define VORN_TOKEN_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+enum class Kind : std::uint8_t { Ident, Punct, Literal, Open, Close, User };
+enum class Delim : std::uint8_t { Paren, Brace, Bracket, None };
+
+struct Token {
+  Kind kind = Kind::Ident;
+  Delim delim = Delim::None;  // Open and Close only
+  bool joint = false;         // Punct only: immediately followed by another Punct
+  bool raw = false;           // Ident only: written as r#name
+  std::int32_t match = -1;    // Open <-> Close partner index
+  std::int32_t ref = -1;      // see the file comment
+  std::string text;           // Ident name (without r#), Punct char, Literal source
+};
+
+using Tokens = std::vector<Token>;
+
+// Index of the sibling after the tree that starts at `i`.
+inline std::size_t next_tree(const Tokens& ts, std::size_t i) {
+  return ts[i].kind == Kind::Open ? static_cast<std::size_t>(ts[i].match) + 1 : i + 1;
+}
+
+// Shape tests used all over the parser.
+inline bool is_punct(const Token& t, char c) {
+  return t.kind == Kind::Punct && t.text.size() == 1 && t.text[0] == c;
+}
+inline bool is_ident(const Token& t, const char* s) {
+  return t.kind == Kind::Ident && !t.raw && t.text == s;
+}
+inline bool is_open(const Token& t, Delim d) { return t.kind == Kind::Open && t.delim == d; }
+
+// Display form of an identifier: its name, preceded by r# when raw.
+inline std::string display(const Token& t) { return t.raw ? "r#" + t.text : t.text; }
+
+// Recomputes `match` for every Open/Close pair.  Returns false when the
+// delimiters do not pair up.  Iterative: no recursion on nesting depth.
+bool link_groups(Tokens& ts);
+
+// The token builder.  Every token it writes carries the call-site span
+// (ref = -1) unless a span is given explicitly.
+class Stream {
+ public:
+  Stream() = default;
+  explicit Stream(std::int32_t span) : span_(span) {}
+
+  // A new identifier; a leading "r#" makes it raw.
+  Stream& ident(const std::string& name);
+  // One punctuation character, alone.
+  Stream& punct(char c);
+  // Joined punctuation such as "::" or "->": every character but the last is joint.
+  Stream& puncts(const char* s);
+  // A literal from its source text, e.g. "\".init_array\"" or "0".
+  Stream& lit(const std::string& source);
+  // A string literal holding `value`, escaped as Rust source.
+  Stream& str(const std::string& value);
+  // The lifetime 'name.
+  Stream& lifetime(const char* name);
+  // A delimited group around a finished inner stream.
+  Stream& group(Delim d, const Stream& inner);
+  // Tokens lexed from fixed Rust text (no user input ever goes through here).
+  Stream& text(const char* rust);
+  // The user's own tree at input index i (a leaf, or a whole group).
+  Stream& user(std::int32_t i);
+  // The user's sibling trees in [begin, end) of `input`, each as its own tree.
+  Stream& user_range(const Tokens& input, std::int32_t begin, std::int32_t end);
+  // Appends a finished stream.
+  Stream& append(const Stream& other);
+
+  const Tokens& tokens() const { return ts_; }
+  Tokens take() { return std::move(ts_); }
+
+ private:
+  Token& push(Kind k);
+  Tokens ts_;
+  std::int32_t span_ = -1;
+};
+
+// Replaces every User token of `out` by a copy of the user's tree from
+// `input`, so that an expansion can be printed or compared.  Iterative.
+Tokens resolve(const Tokens& out, const Tokens& input);
+
+// Rust source escaping for the contents of a plain string literal.
+std::string escape_str(const std::string& value);
+
+}  // namespace vorn
+
+#endif

@@ -1,0 +1,1 @@
+async fn r#match() { x().await }

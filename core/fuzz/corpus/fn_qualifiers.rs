@@ -1,0 +1,1 @@
+const unsafe extern "C" fn start() {}

@@ -1,0 +1,1 @@
+static X: u8 0;

@@ -1,0 +1,1 @@
+static X: Vec<u8 = v();

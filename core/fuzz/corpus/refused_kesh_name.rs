@@ -1,0 +1,1 @@
+fn __kesh_atexit() {}

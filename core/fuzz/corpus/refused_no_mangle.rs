@@ -1,0 +1,1 @@
+#[no_mangle] static X: u32 = 0;

@@ -1,0 +1,1 @@
+static mut X: u32 = 0;

@@ -1,0 +1,1 @@
+static X: fn() -> u8 = f;

@@ -1,0 +1,1 @@
+static X: &dyn Iterator<Item = u8> = &E;

@@ -1,0 +1,1 @@
+static X: Vec<Vec<u8>>= v();

@@ -1,0 +1,1 @@
+pub(crate) static X: <T as Tr>::X = 0;

@@ -1,0 +1,1 @@
+pub(in crate::m) static S: &'static str = "a";

@@ -1,0 +1,219 @@
+// libFuzzer target over the C entry point.
+//
+// The input is Rust text, lexed the way the compiler would hand it to the
+// attribute; a first byte below 0x08 is not text but picks a mode:
+//
+//   0x00, 0x07  the rest is a whole item
+//   0x01        the rest is raw input records, handed over unchecked
+//   0x02        the rest is the type of `static X: ... = 0;`
+//   0x03        the rest is the initializer of `static X: u8 = ...;`
+//   0x04        the rest follows `fn f` (generics, parameters, return type,
+//               where-clause) before a `{}` body
+//   0x05        the rest is the inside of `#[...]` on `fn f() {}`
+//   0x06        the rest precedes `fn f() {}` (attributes, visibility,
+//               qualifiers)
+//
+// Every lexed item goes through both attributes, with and without the
+// used-linker flag.  The properties, each an abort when violated:
+//   - well-formed records never give status 2, malformed ones always do, and
+//     every status but 0 carries a message;
+//   - the C entry point and the C++ entry agree token for token (and on the
+//     refusal message);
+//   - output records are well formed, and every ref names an input record;
+//   - an expansion, with the user's trees put back, prints to text that lexes
+//     to the same tokens again.
+// Each output buffer is released with vorn_free, so a leak is reported too.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "abi.h"
+#include "lexer.h"
+#include "lib.h"
+#include "printer.h"
+#include "records.h"
+#include "token.h"
+
+namespace {
+
+using vorn::Kind;
+using vorn::Token;
+using vorn::Tokens;
+
+std::string shown;  // the item under test, for the report
+
+[[noreturn]] void violated(const std::string& what) {
+  std::fprintf(stderr, "\n==== property violated: %s\n==== item: %s\n", what.c_str(),
+               shown.c_str());
+  std::abort();
+}
+
+const char* kind_name(Kind k) {
+  switch (k) {
+    case Kind::Ident: return "ident";
+    case Kind::Punct: return "punct";
+    case Kind::Literal: return "literal";
+    case Kind::Open: return "open";
+    case Kind::Close: return "close";
+    case Kind::User: return "user";
+  }
+  return "?";
+}
+
+std::string describe(const Token& t) {
+  std::string s = kind_name(t.kind);
+  s += " `" + vorn::display(t) + "`";
+  if (t.kind == Kind::Open || t.kind == Kind::Close)
+    s += " delim " + std::to_string(static_cast<int>(t.delim));
+  if (t.joint) s += " joint";
+  s += " ref " + std::to_string(t.ref);
+  return s;
+}
+
+// The token comparison of the tests: kinds, texts, delimiters, raw-ness, and
+// joint-ness where punctuation follows punctuation.  -1 when equal, else the
+// first index that differs.
+long first_difference(const Tokens& a, const Tokens& b) {
+  std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Token& x = a[i];
+    const Token& y = b[i];
+    bool same = x.kind == y.kind && x.text == y.text && x.raw == y.raw;
+    if (same && (x.kind == Kind::Open || x.kind == Kind::Close)) same = x.delim == y.delim;
+    if (same && x.kind == Kind::Punct && i + 1 < n && a[i + 1].kind == Kind::Punct &&
+        b[i + 1].kind == Kind::Punct)
+      same = x.joint == y.joint;
+    if (!same) return static_cast<long>(i);
+  }
+  return a.size() == b.size() ? -1 : static_cast<long>(n);
+}
+
+// Exact equality, spans included: what the C entry point hands over must be
+// what the C++ entry produced.
+long first_exact_difference(const Tokens& a, const Tokens& b) {
+  std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Token& x = a[i];
+    const Token& y = b[i];
+    bool same = x.kind == y.kind && x.text == y.text && x.raw == y.raw && x.ref == y.ref;
+    if (same && x.kind == Kind::Punct) same = x.joint == y.joint;
+    if (same && (x.kind == Kind::Open || x.kind == Kind::Close)) same = x.delim == y.delim;
+    if (!same) return static_cast<long>(i);
+  }
+  return a.size() == b.size() ? -1 : static_cast<long>(n);
+}
+
+std::string at(const Tokens& ts, long i) {
+  return static_cast<std::size_t>(i) < ts.size() ? describe(ts[static_cast<std::size_t>(i)])
+                                                  : "<end>";
+}
+
+std::string call_name(std::uint32_t attr, std::uint32_t flags) {
+  return std::string(attr == VORN_ATTR_VORN ? "#[vorn]" : "#[kesh]") +
+         (flags & VORN_FLAG_USED_LINKER ? " used_linker" : "");
+}
+
+// The checks on one answer for a well-formed input.  `relex` asks for the
+// print / lex round trip, which only text that came from the lexer can make.
+void check_answer(std::uint32_t attr, std::uint32_t flags, const Tokens& input,
+                  const vorn_records::Answer& a, bool relex) {
+  std::string name = call_name(attr, flags);
+  if (a.status != VORN_OK && a.status != VORN_REFUSED)
+    violated(name + ": status " + std::to_string(a.status) + " for well-formed records: " +
+             a.bytes);
+
+  vorn::Options opt;
+  opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
+  vorn::Expansion e =
+      vorn::expand(attr == VORN_ATTR_VORN ? vorn::Attr::Vorn : vorn::Attr::Kesh, input, opt);
+
+  if (a.status == VORN_REFUSED) {
+    if (a.bytes.empty()) violated(name + ": refusal without a message");
+    if (!e.refused || e.message != a.bytes)
+      violated(name + ": the C++ entry does not refuse with `" + a.bytes + "`");
+    return;
+  }
+  if (e.refused) violated(name + ": the C++ entry refuses with `" + e.message + "`");
+
+  Tokens out;
+  std::string why;
+  if (!vorn_records::decode_output(a.data(), a.bytes.size(), input.size(), out, why))
+    violated(name + ": bad output records: " + why);
+  long d = first_exact_difference(out, e.tokens);
+  if (d >= 0)
+    violated(name + ": C entry and C++ entry differ at output token " + std::to_string(d) +
+             ": " + at(out, d) + " vs " + at(e.tokens, d));
+
+  Tokens resolved = vorn::resolve(out, input);
+  if (!vorn::link_groups(resolved)) violated(name + ": unbalanced groups after resolving");
+  if (!relex) return;
+
+  std::string text = vorn::print(resolved);
+  Tokens again;
+  vorn::LexError err;
+  if (!vorn::lex(text, again, err))
+    violated(name + ": the printed expansion does not lex: " + err.message + " at " +
+             std::to_string(err.offset) + " in: " + text);
+  d = first_difference(again, resolved);
+  if (d >= 0)
+    violated(name + ": the printed expansion lexes differently at token " + std::to_string(d) +
+             ": " + at(again, d) + " instead of " + at(resolved, d) + " in: " + text);
+}
+
+const std::uint32_t kAttrs[] = {VORN_ATTR_VORN, VORN_ATTR_KESH};
+const std::uint32_t kFlags[] = {0, VORN_FLAG_USED_LINKER};
+
+// Raw records: the C entry point must sort them exactly as the format does.
+void fuzz_records(const std::uint8_t* p, std::size_t n) {
+  Tokens input;
+  std::string why;
+  bool well_formed = vorn_records::decode_input(p, n, input, why);
+  shown = "<" + std::to_string(n) + " bytes of records" +
+          (well_formed ? ">" : ", malformed: " + why + ">");
+  for (std::uint32_t attr : kAttrs) {
+    for (std::uint32_t flags : kFlags) {
+      vorn_records::Answer a = vorn_records::call(attr, flags, p, n);
+      if (well_formed) {
+        check_answer(attr, flags, input, a, false);
+      } else if (a.status != VORN_INTERNAL || a.bytes.empty()) {
+        violated(call_name(attr, flags) + ": malformed records (" + why + ") give status " +
+                 std::to_string(a.status) + ": " + a.bytes);
+      }
+    }
+  }
+}
+
+void fuzz_text(const std::string& text) {
+  Tokens input;
+  vorn::LexError err;
+  if (!vorn::lex(text, input, err)) return;
+  shown = text;
+  std::string records = vorn_records::encode_input(input);
+  for (std::uint32_t attr : kAttrs) {
+    for (std::uint32_t flags : kFlags) {
+      check_answer(attr, flags, input, vorn_records::call(attr, flags, records), true);
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 0 && data[0] < 0x08) {
+    std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+    switch (data[0]) {
+      case 0x01: fuzz_records(data + 1, size - 1); break;
+      case 0x02: fuzz_text("static X: " + rest + " = 0;"); break;
+      case 0x03: fuzz_text("static X: u8 = " + rest + ";"); break;
+      case 0x04: fuzz_text("fn f" + rest + " {}"); break;
+      case 0x05: fuzz_text("#[" + rest + "] fn f() {}"); break;
+      case 0x06: fuzz_text(rest + " fn f() {}"); break;
+      default: fuzz_text(rest); break;
+    }
+    return 0;
+  }
+  fuzz_text(std::string(reinterpret_cast<const char*>(data), size));
+  return 0;
+}

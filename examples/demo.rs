@@ -1,0 +1,42 @@
+//! A tour of vorn: code that runs before `main`, a static computed when the
+//! program is loaded, and code that runs when the process exits.
+//!
+//!     cargo run --example demo
+//!     DEMO_GREETING=Howdy cargo run --example demo
+
+use std::collections::HashMap;
+
+use vorn::{kesh, vorn};
+
+/// Runs before `main`: no call to it appears anywhere in this program.
+#[vorn]
+fn announce() {
+    println!("1. [before main] `announce` runs while the program is being loaded");
+}
+
+/// Computed once, at load time, by code no `const` could hold: it reads the
+/// environment and fills a `HashMap`.  `main` reads it like any static.
+#[vorn]
+static SETTINGS: HashMap<&'static str, String> = {
+    let mut settings = HashMap::new();
+    let greeting = std::env::var("DEMO_GREETING").unwrap_or_else(|_| "Hello".to_owned());
+    settings.insert("greeting", greeting);
+    let user = std::env::var("USER").unwrap_or_else(|_| "stranger".to_owned());
+    settings.insert("user", user);
+    println!("2. [before main] SETTINGS is built from the environment ({} entries)", settings.len());
+    settings
+};
+
+/// Runs when the process exits, after `main` has returned.
+#[kesh]
+fn goodbye() {
+    println!("4. [after main]  `goodbye` runs as the process exits");
+}
+
+fn main() {
+    println!(
+        "3. [main]        main starts and reads SETTINGS: \"{}, {}!\"",
+        SETTINGS["greeting"], SETTINGS["user"]
+    );
+    println!("   (the order of 1 and 2 between themselves is not fixed; both come before main)");
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs every test of the crate: the C++ engine's unit tests (plain and under
+# AddressSanitizer + UndefinedBehaviorSanitizer), a bounded fuzzing run, and
+# the Rust tests (bridge, compile-fail cases, programs that really run their
+# start-up and exit code, a dlopen'ed shared library, the compiler's view per
+# target, every edition, doctests).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+echo "== engine unit tests"
+cmake -S core -B build/core -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build/core
+ctest --test-dir build/core --output-on-failure
+
+echo "== engine unit tests under sanitizers"
+bash scripts/sanitize.sh
+
+echo "== fuzzing"
+bash scripts/fuzz.sh
+
+echo "== crate tests"
+cargo test

@@ -1,0 +1,60 @@
+// Expanded for every target by tests/targets.rs, with no standard library
+// for the target: `no_core`, and stand-ins for the few names of `core` and
+// of the prelude that the expansions name, so that on a supported target the
+// expansion resolves completely.
+#![feature(no_core, rustc_attrs)]
+#![no_core]
+#![allow(internal_features, dead_code, unused_macros)]
+
+use vorn::{kesh, vorn};
+
+// The unsupported-target guard calls `compile_error!`, which `no_core`
+// leaves out of scope.
+#[rustc_builtin_macro]
+macro_rules! compile_error {
+    ($msg:expr $(,)?) => {{}};
+}
+
+// `::core::...` paths of the start-up static.
+extern crate self as core;
+// `std::ptr::null()` of the Apple exit registration.
+extern crate self as std;
+
+pub mod marker {
+    pub struct PhantomData<T>;
+}
+pub mod ops {
+    pub trait Deref {
+        type Target;
+        fn deref(&self) -> &Self::Target;
+    }
+}
+pub mod ptr {
+    pub fn null<T>() -> *const T {
+        loop {}
+    }
+}
+pub enum Option<T> {
+    None,
+    Some(T),
+}
+use Option::{None, Some};
+
+fn setup() {}
+fn finish() {}
+fn compute() -> u32 {
+    7
+}
+
+#[vorn]
+fn init() {
+    setup();
+}
+
+#[vorn]
+static CONFIG: u32 = compute();
+
+#[kesh]
+fn cleanup() {
+    finish();
+}

@@ -11,7 +11,7 @@ use vorn::{kesh, vorn};
 /// Runs before `main`: no call to it appears anywhere in this program.
 #[vorn]
 fn announce() {
-    println!("1. [before main] `announce` runs while the program is being loaded");
+    println!("[before main] `announce` runs while the program is being loaded");
 }
 
 /// Computed once, at load time, by code no `const` could hold: it reads the
@@ -23,20 +23,18 @@ static SETTINGS: HashMap<&'static str, String> = {
     settings.insert("greeting", greeting);
     let user = std::env::var("USER").unwrap_or_else(|_| "stranger".to_owned());
     settings.insert("user", user);
-    println!("2. [before main] SETTINGS is built from the environment ({} entries)", settings.len());
+    println!("[before main] SETTINGS is built from the environment, {} entries", settings.len());
     settings
 };
 
 /// Runs when the process exits, after `main` has returned.
 #[kesh]
 fn goodbye() {
-    println!("4. [after main]  `goodbye` runs as the process exits");
+    println!("[after main]  `goodbye` runs as the process exits");
 }
 
 fn main() {
-    println!(
-        "3. [main]        main starts and reads SETTINGS: \"{}, {}!\"",
-        SETTINGS["greeting"], SETTINGS["user"]
-    );
-    println!("   (the order of 1 and 2 between themselves is not fixed; both come before main)");
+    println!("[main]        main starts; both lines above came first (in either order)");
+    println!("[main]        SETTINGS says: {}, {}!", SETTINGS["greeting"], SETTINGS["user"]);
+    println!("[main]        main returns");
 }

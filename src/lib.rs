@@ -1,9 +1,71 @@
 //! Run code when a program or shared library is loaded, and when the process exits.
 //!
-//! * `#[vorn]` on a function runs it before `main` (or when the shared library
-//!   that holds it is loaded).
-//! * `#[vorn]` on a static computes the static's value once, at load time.
-//! * `#[kesh]` on a function runs it when the process exits.
+//! * [`#[vorn]`](macro@vorn) on a function runs it before `main`, or when the
+//!   shared library that holds it is loaded.
+//! * [`#[vorn]`](macro@vorn) on a static computes the static's value once, at
+//!   load time, from an initializer that may call any function.
+//! * [`#[kesh]`](macro@kesh) on a function runs it when the process exits, or
+//!   when the shared library that holds it is unloaded.
+//!
+//! ```
+//! use vorn::{kesh, vorn};
+//! use std::sync::atomic::{AtomicBool, Ordering};
+//!
+//! static READY: AtomicBool = AtomicBool::new(false);
+//!
+//! #[vorn]
+//! fn init() {
+//!     READY.store(true, Ordering::SeqCst);
+//! }
+//!
+//! #[vorn]
+//! static GREETING: String = format!("hello from {}", "load time");
+//!
+//! #[kesh]
+//! fn cleanup() {
+//!     eprintln!("bye");
+//! }
+//!
+//! fn main() {
+//!     assert!(READY.load(Ordering::SeqCst));
+//!     assert_eq!(*GREETING, "hello from load time");
+//! }
+//! ```
+//!
+//! # How it works
+//!
+//! Each attribute turns the item into the item plus a hidden static holding a
+//! pointer to a generated function, placed in the section that the platform's
+//! loader or C runtime runs at load time: `.init_array` on Linux, Android, the
+//! BSDs, illumos and Haiku, `__DATA,__mod_init_func` on macOS, iOS, visionOS and
+//! tvOS, `.CRT$XCU` on Windows. Shutdown functions are handed to the C runtime's
+//! `atexit` (`__cxa_atexit` on Apple systems) from such a load-time function. On
+//! any other target the attribute is a compile error. The crate has no run-time
+//! part: everything happens while your crate compiles.
+//!
+//! # Before `main`
+//!
+//! Code that runs at load time runs before the Rust runtime has finished
+//! setting up, and before `main` gets a chance to configure anything:
+//!
+//! * Keep it small. Plain computation, atomics, allocation, `std::env::var`
+//!   and writing to stderr work on the supported platforms; threads, locks held
+//!   across the start-up code of other libraries, and anything that expects
+//!   `main` to have run (a logger, an async runtime, command-line parsing by a
+//!   framework) do not belong there.
+//! * A panic cannot unwind out of a load-time function: it aborts the process
+//!   before `main`.
+//! * There is **no order** among start-up items, neither within a crate nor
+//!   between crates, nor among shutdown functions. A start-up function that
+//!   reads a `#[vorn]` static may run before that static is computed, and then
+//!   panics (and so aborts).
+//!
+//! # Shared libraries
+//!
+//! In a `cdylib` or `dylib`, start-up items run when the library is loaded
+//! (at program start for a linked library, at `dlopen` for a plugin), and
+//! shutdown functions run when it is unloaded (`dlclose`) or at process exit,
+//! whichever comes first.
 
 extern crate proc_macro;
 
@@ -11,14 +73,137 @@ use proc_macro::TokenStream;
 
 mod bridge;
 
-/// Runs a function, or computes a static, when the image is loaded.
+/// Runs a function, or computes a static, when the program or library is loaded.
+///
+/// # On a function
+///
+/// The function must be private, take no parameters and return nothing. It may
+/// be `unsafe`. It runs once, before `main`:
+///
+/// ```
+/// use std::sync::atomic::{AtomicU32, Ordering};
+///
+/// static STARTS: AtomicU32 = AtomicU32::new(0);
+///
+/// #[vorn::vorn]
+/// fn count_start() {
+///     STARTS.fetch_add(1, Ordering::SeqCst);
+/// }
+///
+/// fn main() {
+///     assert_eq!(STARTS.load(Ordering::SeqCst), 1);
+/// }
+/// ```
+///
+/// The function stays callable under its own name; it now has the C calling
+/// convention.
+///
+/// # On a static
+///
+/// The initializer runs once at load time and need not be a constant
+/// expression. The static then dereferences to the value:
+///
+/// ```
+/// use std::collections::HashMap;
+///
+/// #[vorn::vorn]
+/// pub static PRIMES: HashMap<u32, &'static str> = {
+///     let mut m = HashMap::new();
+///     m.insert(2, "two");
+///     m.insert(3, "three");
+///     m
+/// };
+///
+/// fn main() {
+///     assert_eq!(PRIMES.get(&3), Some(&"three"));
+///     assert_eq!(PRIMES.len(), 2);
+/// }
+/// ```
+///
+/// Reading such a static from another start-up function may find it not yet
+/// computed (there is no order among start-up items), which panics.
+///
+/// # Refused items
+///
+/// Anything but a function or a static is refused:
+///
+/// ```compile_fail
+/// #[vorn::vorn]
+/// struct Config; // error: #[vorn] items must be functions or static globals
+/// ```
+///
+/// So are functions with a visibility, parameters or a return type:
+///
+/// ```compile_fail
+/// #[vorn::vorn]
+/// pub fn init() {} // error: #[vorn] methods must not have visibility modifiers
+/// ```
+///
+/// ```compile_fail
+/// #[vorn::vorn]
+/// fn init(level: u8) {} // error: #[vorn] methods may not have parameters
+/// ```
+///
+/// ```compile_fail
+/// #[vorn::vorn]
+/// fn init() -> bool { true } // error: #[vorn] methods must not have return types
+/// ```
+///
+/// and mutable or `#[no_mangle]` statics:
+///
+/// ```compile_fail
+/// #[vorn::vorn]
+/// static mut COUNTER: u32 = 0; // error: #[vorn]-annotated static objects must not be mutable
+/// ```
+///
+/// ```compile_fail
+/// #[vorn::vorn]
+/// #[no_mangle]
+/// static NAME: u32 = 0; // error: #[vorn]-annotated static objects do not support #[no_mangle]
+/// ```
+///
+/// Tokens inside the attribute's parentheses are ignored: `#[vorn(anything)]`
+/// is `#[vorn]`.
 #[proc_macro_attribute]
 pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {
     drop(attr);
     bridge::expand(bridge::Attr::Vorn, item)
 }
 
-/// Runs a function when the process exits.
+/// Runs a function when the process exits, or when the library that holds it
+/// is unloaded.
+///
+/// The function must be private, take no parameters and return nothing. It runs
+/// once at normal termination: after `main` returns, on
+/// `std::process::exit`, and after a panic in `main`. It does not run when the
+/// process is killed by a signal or aborts.
+///
+/// ```
+/// #[vorn::kesh]
+/// fn flush_on_exit() {
+///     eprintln!("exiting");
+/// }
+///
+/// fn main() {
+///     // `flush_on_exit` runs after this returns.
+/// }
+/// ```
+///
+/// Refused like `#[vorn]` functions, with the name `kesh` in the message:
+///
+/// ```compile_fail
+/// #[vorn::kesh]
+/// pub fn cleanup() {} // error: #[kesh] methods must not have visibility modifiers
+/// ```
+///
+/// Anything but a function is a syntax error reported at the item:
+///
+/// ```compile_fail
+/// #[vorn::kesh]
+/// static DONE: bool = true;
+/// ```
+///
+/// There is no order among several shutdown functions.
 #[proc_macro_attribute]
 pub fn kesh(attr: TokenStream, item: TokenStream) -> TokenStream {
     drop(attr);

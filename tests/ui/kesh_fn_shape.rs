@@ -1,5 +1,7 @@
 // The same shape rules hold for shutdown functions, and the name of the
 // registration function inside the generated module is taken.
+#![allow(unused_imports)]
+
 use vorn::{vorn, kesh};
 
 #[kesh]

@@ -1,5 +1,7 @@
 // Errors in the user's own code are reported where the user wrote them,
 // not at the attribute.
+#![allow(unused_imports)]
+
 use vorn::{vorn, kesh};
 
 #[vorn]
@@ -8,12 +10,9 @@ fn init() {
 }
 
 #[vorn]
-static NAME: String = 7;
-
-#[vorn]
 static RETRIES: u32 = {
-    let base: u32 = 3;
-    base + "1"
+    let base: u32 = "3";
+    base + 1
 };
 
 #[kesh]

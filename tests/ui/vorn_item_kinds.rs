@@ -1,5 +1,8 @@
 // #[vorn] takes functions and statics only; every other kind of item is
-// refused with the same message, reported at the attribute.
+// refused with the same message, reported at the attribute.  A function
+// without a body is no function item to it either.
+#![allow(unused_imports)]
+
 use vorn::{vorn, kesh};
 
 #[vorn]
@@ -21,5 +24,8 @@ trait Hook {}
 
 #[vorn]
 type Id = u64;
+
+#[vorn]
+fn declared();
 
 fn main() {}

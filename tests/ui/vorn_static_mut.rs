@@ -1,5 +1,7 @@
 // A start-up static is computed once and then only read.  Mutability is
 // checked first, so it wins over #[no_mangle] on the same item.
+#![allow(unused_imports)]
+
 use vorn::{vorn, kesh};
 
 #[vorn]

@@ -1,6 +1,8 @@
 // The public static is a zero-sized wrapper, not the value, so exporting it
 // unmangled would hand C code the wrong object.  Any path segment named
 // no_mangle counts, wherever the attribute stands.
+#![allow(unused_imports)]
+
 use vorn::{vorn, kesh};
 
 #[vorn]

@@ -26,8 +26,18 @@ struct Target {
     supported: bool,
 }
 
-const fn t(triple: &'static str, sections: &'static [&'static str], apple: bool, supported: bool) -> Target {
-    Target { triple, sections, apple, supported }
+const fn t(
+    triple: &'static str,
+    sections: &'static [&'static str],
+    apple: bool,
+    supported: bool,
+) -> Target {
+    Target {
+        triple,
+        sections,
+        apple,
+        supported,
+    }
 }
 
 const TARGETS: &[Target] = &[
@@ -51,10 +61,17 @@ const TARGETS: &[Target] = &[
 
 /// The statics that the loader reads from the initializer table: one per
 /// start-up function, one per start-up static, one per shutdown function.
-const REGISTRATIONS: &[&str] =
-    &["static init___rust_vorn___vorn", "static CONFIG___rust_vorn___vorn", "static __kesh_export"];
+const REGISTRATIONS: &[&str] = &[
+    "static init___rust_vorn___vorn",
+    "static CONFIG___rust_vorn___vorn",
+    "static __kesh_export",
+];
 /// The functions that those statics point at.
-const ENTRIES: &[&str] = &["fn init___rust_vorn___vorn", "fn initer", "fn __kesh_atexit"];
+const ENTRIES: &[&str] = &[
+    "fn init___rust_vorn___vorn",
+    "fn initer",
+    "fn __kesh_atexit",
+];
 /// The function handed to the C runtime's exit list.
 const SHUTDOWN: &str = "fn cleanup___rust_kesh___kesh";
 
@@ -104,10 +121,14 @@ fn placements(expanded: &str) -> Vec<(String, String)> {
         let end = after.find('"').expect("unterminated link_section");
         let section = &after[..end];
         rest = &after[end..];
-        let mut words = rest.split(|c: char| !(c.is_alphanumeric() || c == '_')).filter(|w| !w.is_empty());
+        let mut words = rest
+            .split(|c: char| !(c.is_alphanumeric() || c == '_'))
+            .filter(|w| !w.is_empty());
         let item = loop {
             match words.next() {
-                Some(kw @ ("static" | "fn")) => break format!("{kw} {}", words.next().unwrap_or("")),
+                Some(kw @ ("static" | "fn")) => {
+                    break format!("{kw} {}", words.next().unwrap_or(""))
+                }
                 Some(_) => {}
                 None => break String::from("<no item>"),
             }
@@ -122,6 +143,7 @@ fn placements(expanded: &str) -> Vec<(String, String)> {
 fn vorn_dylib() -> PathBuf {
     let exe = std::env::current_exe().expect("test executable");
     let deps = exe.parent().expect("deps directory");
+    let prefix = format!("{}vorn-", std::env::consts::DLL_PREFIX);
     let suffix = std::env::consts::DLL_SUFFIX;
     std::fs::read_dir(deps)
         .expect("read deps directory")
@@ -129,12 +151,12 @@ fn vorn_dylib() -> PathBuf {
         .filter(|entry| {
             let name = entry.file_name();
             let name = name.to_string_lossy();
-            name.starts_with("libvorn-") && name.ends_with(suffix)
+            name.starts_with(&prefix) && name.ends_with(suffix)
         })
         .filter_map(|entry| Some((entry.metadata().ok()?.modified().ok()?, entry.path())))
         .max()
         .map(|(_, path)| path)
-        .unwrap_or_else(|| panic!("no libvorn-*{suffix} in {}", deps.display()))
+        .unwrap_or_else(|| panic!("no {prefix}*{suffix} in {}", deps.display()))
 }
 
 struct Output {
@@ -147,7 +169,15 @@ fn expand(dylib: &Path, fixture: &Path, triple: &str) -> Output {
     let rustc = std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
     let out = Command::new(rustc)
         .env("RUSTC_BOOTSTRAP", "1")
-        .args(["--edition", "2021", "--target", triple, "--crate-type", "lib", "-Zunpretty=expanded"])
+        .args([
+            "--edition",
+            "2021",
+            "--target",
+            triple,
+            "--crate-type",
+            "lib",
+            "-Zunpretty=expanded",
+        ])
         .arg("--extern")
         .arg(format!("vorn={}", dylib.display()))
         .arg(fixture)
@@ -168,14 +198,25 @@ fn check(target: &Target, out: &Output) -> Vec<String> {
     let got = placements(text);
     let want = expected_placements(target);
     if got != want {
-        wrong.push(format!("link sections:\n    got  {got:?}\n    want {want:?}"));
+        wrong.push(format!(
+            "link sections:\n    got  {got:?}\n    want {want:?}"
+        ));
     }
 
     // The cfg-chosen forms of the exit registration: exactly one remains.
     let (kept, gone) = if target.apple {
-        (["fn __cxa_atexit(", "fn cleanup___rust_kesh___kesh(_: *const u8)"], "fn atexit(")
+        (
+            [
+                "fn __cxa_atexit(",
+                "fn cleanup___rust_kesh___kesh(_: *const u8)",
+            ],
+            "fn atexit(",
+        )
     } else {
-        (["fn atexit(", "fn cleanup___rust_kesh___kesh()"], "fn __cxa_atexit(")
+        (
+            ["fn atexit(", "fn cleanup___rust_kesh___kesh()"],
+            "fn __cxa_atexit(",
+        )
     };
     for form in kept {
         if !text.contains(form) {
@@ -189,17 +230,33 @@ fn check(target: &Target, out: &Output) -> Vec<String> {
         wrong.push("expected exactly one form of `do_atexit`".into());
     }
 
-    let guards: Vec<&str> = GUARDS.iter().copied().filter(|g| out.stderr.contains(g)).collect();
+    let guards: Vec<&str> = GUARDS
+        .iter()
+        .copied()
+        .filter(|g| out.stderr.contains(g))
+        .collect();
     if target.supported {
         if !out.ok || !guards.is_empty() {
-            wrong.push(format!("rustc should accept the expansion; stderr:\n{}", out.stderr));
+            wrong.push(format!(
+                "rustc should accept the expansion; stderr:\n{}",
+                out.stderr
+            ));
         }
     } else {
-        let errors: Vec<&str> = out.stderr.lines().filter(|l| l.starts_with("error")).collect();
-        let others: Vec<&&str> =
-            errors.iter().filter(|l| !GUARDS.contains(l) && !l.starts_with("error: aborting")).collect();
+        let errors: Vec<&str> = out
+            .stderr
+            .lines()
+            .filter(|l| l.starts_with("error"))
+            .collect();
+        let others: Vec<&&str> = errors
+            .iter()
+            .filter(|l| !GUARDS.contains(l) && !l.starts_with("error: aborting"))
+            .collect();
         if out.ok || guards.len() != GUARDS.len() || !others.is_empty() {
-            wrong.push(format!("rustc should fail with the guard messages only; stderr:\n{}", out.stderr));
+            wrong.push(format!(
+                "rustc should fail with the guard messages only; stderr:\n{}",
+                out.stderr
+            ));
         }
     }
     wrong

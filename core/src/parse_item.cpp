@@ -301,7 +301,8 @@ bool expr_to_semi(Parser& p, Cur& c, Range* r) {
 }
 
 // Steps over an item header to its end: a `{...}` body when `brace`, a `;`
-// when `semi`, whichever comes first outside angle brackets.  `saw_eq` is
+// when `semi`, whichever comes first outside angle brackets (a `;` there
+// ends the header either way).  `saw_eq` is
 // set when a `=` stands outside angle brackets before the end.
 bool skip_header(Parser& p, Cur& c, bool brace, bool semi, bool* saw_eq) {
   long angle = 0;
@@ -313,7 +314,8 @@ bool skip_header(Parser& p, Cur& c, bool brace, bool semi, bool* saw_eq) {
         c.pos = next_tree(p.ts(), c.pos);
         return true;
       }
-      if (semi && is_punct(t, ';')) {
+      if (is_punct(t, ';')) {
+        if (!semi) return p.expected(c, "`{`");
         ++c.pos;
         return true;
       }
@@ -481,6 +483,7 @@ bool name_or_underscore(Parser& p, Cur& c, bool underscore) {
 // `path ! name? group ;?`, at the path.
 bool parse_macro_call(Parser& p, Cur& c) {
   while (!c.done() && !p.punct(c, c.pos, '!')) ++c.pos;  // the path, checked by classify
+  if (c.done()) return p.expected(c, "`!`");
   ++c.pos;
   if (p.ident(c, c.pos)) ++c.pos;
   if (!p.any_open(c, c.pos)) return p.expected(c, "`(`, `[` or `{`");

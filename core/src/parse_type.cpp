@@ -305,8 +305,8 @@ bool type_base(Parser& p, Cur& c, int depth, Plus plus, TypeShape* shape) {
     }
     if (w == "impl" || (w == "dyn" && !p.path_sep(c, c.pos + 1))) {
       ++c.pos;
-      if (plus == Plus::Yes) return parse_bounds(p, c, depth + 1);
-      return parse_bound(p, c, depth + 1);
+      if (plus == Plus::Yes) return parse_bounds(p, c, depth);
+      return parse_bound(p, c, depth);
     }
   }
   if (!path_start(p, c)) return p.expected(c, "type");

@@ -157,9 +157,15 @@ TEST(Depth, DeepSignatureTypesGetACompileErrorOrARefusal) {
       {"fn f() -> __deep__ {}", "methods must not have return types"},
       {"fn f(x: __deep__) {}", "methods may not have parameters"},
   };
+  const DeepType types[] = {
+      {"generic arguments", {"Option<", "u8", ">"}, false},
+      {"parentheses", {"(", "u8", ")"}, false},
+      {"references", {"&", "u8", ""}, true},
+      {"function pointer results", {"fn() -> ", "u8", ""}, true},
+  };
   for (const Site& s : sites) {
     for (Attr a : {Attr::Vorn, Attr::Kesh}) {
-      for (const DeepType& c : kTypes) {
+      for (const DeepType& c : types) {
         SCOPED_TRACE(std::string(vorn::attr_name(a)) + " " + s.item + " " + c.shape);
         vorn_test::Run r = run(a, fill(s.item, nest(c.nesting, kDeep)));
         if (c.prefix && r.expansion.refused) {

@@ -432,10 +432,10 @@ TEST(ParseItem, TakesNoneGroupsAsOpaqueFragments) {
   ts = wrap(ts, find(ts, "a"), find(ts, ";"));
   Item it = item_ok(ts, "static X: $t = $e;");
   ASSERT_EQ(it.kind, ItemKind::Static);
-  EXPECT_EQ(it.stat.ty.end - it.stat.ty.begin, 7);  // one tree: the whole group
-  EXPECT_EQ(tok(ts, it.stat.ty.begin), "<none>");
-  EXPECT_EQ(tok(ts, it.stat.expr.begin), "<none>");
-  EXPECT_EQ(it.stat.expr.end, it.stat.expr.begin + 5);
+  for (Range r : {it.stat.ty, it.stat.expr}) {  // each one tree: the whole group
+    EXPECT_EQ(tok(ts, r.begin), "<none>");
+    EXPECT_EQ(r.end, ts[static_cast<std::size_t>(r.begin)].match + 1);
+  }
 
   // $name:ident for a static and a function; the name is the inner identifier
   base = lex("static X: u8 = 0;");
@@ -454,30 +454,29 @@ TEST(ParseItem, TakesNoneGroupsAsOpaqueFragments) {
   EXPECT_FALSE(vorn::parse_item(ts, bad, err));
   EXPECT_EQ(err.at, 1);
 
-  // $p:pat as a parameter, $t:ty in generics and a return type
-  base = lex("fn f<T: Into<u8>>((a, b): T) -> Vec<T> {}");
-  ts = wrap(base, find(base, "u8"), find(base, "u8") + 1);
-  ts = wrap(ts, find(ts, "(", 0) + 0, find(ts, "(") + 0);  // no-op guard for find
+  // $p:pat as a parameter pattern, $t:ty as a generic argument
   ts = wrap(lex("fn f((a, b): T) -> Vec<T> {}"), 3, 8);
   it = item_ok(ts, "fn f($p: T) -> Vec<T> {}");
   EXPECT_EQ(it.fn.param_count, 1);
   EXPECT_EQ(text(ts, it.fn.ret), norm("-> Vec<T>"));
+  base = lex("fn f<T: Into<u8>>() -> Vec<u8> {}");
+  ts = wrap(base, find(base, "u8"), find(base, "u8") + 1);
+  it = item_ok(ts, "fn f<T: Into<$t>>() -> Vec<u8> {}");
+  EXPECT_EQ(text(ts, it.fn.ret), norm("-> Vec<u8>"));
 }
 
 TEST(ParseItem, TakesNoneGroupsAsVisibility) {
-  Tokens base = lex("pub(crate) fn f() {}");
   const struct {
-    std::size_t begin, end;
+    const char* vis;
+    std::size_t len;  // tokens of the visibility
     VisKind kind;
   } rows[] = {
-      {0, 0, VisKind::Inherited},   // an empty $v:vis
-      {0, 1, VisKind::Public},      // `pub` ... followed by (crate) as the item: see below
-      {0, 2, VisKind::Restricted},  // `pub(crate)`
+      {"", 0, VisKind::Inherited},  // an empty $v:vis
+      {"pub", 1, VisKind::Public},
+      {"pub(crate)", 4, VisKind::Restricted},
   };
   for (const auto& r : rows) {
-    Tokens ts = wrap(base, r.begin, r.end);
-    if (r.end == 1) ts.erase(ts.begin() + 3, ts.begin() + 6);  // drop `(crate)`
-    ASSERT_TRUE(vorn::link_groups(ts));
+    Tokens ts = wrap(lex(r.vis + std::string(" fn f() {}")), 0, r.len);
     Item it = item_ok(ts, "$v fn f() {}");
     ASSERT_EQ(it.kind, ItemKind::Fn);
     EXPECT_EQ(it.fn.vis.kind, r.kind);
@@ -494,7 +493,7 @@ TEST(ParseItem, LooksIntoNoneGroupsForAttributePaths) {
   // #[$m] with $m = `a::b(x)`, and #[$p = 1] with $p = `c::d`
   Tokens base = lex("#[a::b(x)] #[c::d = 1] fn f() {}");
   std::size_t a = find(base, "a");
-  Tokens ts = wrap(base, a, a + 5);
+  Tokens ts = wrap(base, a, a + 7);
   std::size_t c = find(ts, "c");
   ts = wrap(ts, c, c + 4);
   Item it = item_ok(ts, "#[$m] #[$p = 1] fn f() {}");
@@ -553,7 +552,7 @@ TEST(ParseItem, ReportsMalformedItemsAtTheOffendingToken) {
       {"fn f(..., x: u8) {}", "x", 1, "last"},
       {"fn f() -> {}", "{", 1, "expected type"},
       {"fn f() -> u8", "<end>", 1, "`{`"},
-      {"fn f<T: >() {}", "(", 1, "`>`"},
+      {"fn f<T: 1>() {}", "1", 1, "`,` or `>`"},
       {"fn f<'a: 'b() {}", "(", 1, "`,` or `>`"},
       {"fn f() where T {}", "{", 1, "`:`"},
       {"extern 1 fn f() {}", "1", 1, "ABI"},
@@ -567,10 +566,9 @@ TEST(ParseItem, ReportsMalformedItemsAtTheOffendingToken) {
       {"static X: [u8; ] = 1;", "]", 1, "array length"},
       {"static X: [u8 4] = 1;", "4", 1, "`;`"},
       {"static X: (u8 u16) = 1;", "u16", 1, "`,`"},
-      {"static X: Vec<u8 = 1;", "1", 1, "`,` or `>`"},
+      {"static X: Vec<u8 = 1;", ";", 1, "`,` or `>`"},
       {"static X: *u8 = 1;", "u8", 1, "`const` or `mut`"},
       {"static X: <T as Tr> = 1;", "=", 1, "`::`"},
-      {"static X: fn(u8 = 1;", "(", 1, ""},  // unbalanced: refused by the lexer below
       {"const fn f() {} struct S;", "struct", 1, "unexpected token"},
       {"fn f() {} x", "x", 1, "unexpected token"},
       {"static X: u8 = 1; ;", ";", 2, "unexpected token"},
@@ -584,9 +582,7 @@ TEST(ParseItem, ReportsMalformedItemsAtTheOffendingToken) {
       {"extern crate a", "<end>", 1, "`;`"},
   };
   for (const ErrRow& r : rows) {
-    Tokens ts;
-    vorn::LexError lerr;
-    if (!vorn::lex(r.src, ts, lerr)) continue;  // text the compiler could not deliver
+    Tokens ts = lex(r.src);
     Item it;
     ParseError err;
     ASSERT_FALSE(vorn::parse_item(ts, it, err)) << r.src;
@@ -605,13 +601,13 @@ TEST(ParseItem, PointsAtTheCloseTokenWhenAGroupEndsEarly) {
   ASSERT_FALSE(vorn::parse_item(ts, it, err));
   ASSERT_GE(err.at, 0);
   EXPECT_EQ(ts[static_cast<std::size_t>(err.at)].kind, Kind::Close);
-  EXPECT_EQ(ts[static_cast<std::size_t>(err.at)].match, 4);  // the parameters' `(`
+  EXPECT_EQ(ts[static_cast<std::size_t>(err.at)].match, 2);  // the parameters' `(`
   EXPECT_EQ(err.message.rfind("unexpected end of input", 0), 0u) << err.message;
 }
 
 TEST(ParseItem, RefusesBrokenGroupLinks) {
   Tokens ts = lex("fn f() {}");
-  ts[3].match = 5;  // `(` pointing at the `{`
+  ts[3].match = 5;  // `)` pointing at the `}`
   Item it;
   ParseError err;
   EXPECT_FALSE(vorn::parse_item(ts, it, err));
@@ -688,14 +684,15 @@ TEST(ParseItem, StepsOverDeepBodiesInitializersAndAttributes) {
   EXPECT_TRUE(vorn::parse_fn_item(ts, f, err)) << err.message;
 
   // A name inside None groups nested as deep.
-  ts = lex("static X: u8 = 0;");
-  for (int i = 0; i < kDeep; ++i) {
-    vorn::Token o, c;
-    o.kind = Kind::Open;
-    c.kind = Kind::Close;
-    ts.insert(ts.begin() + 2, c);
-    ts.insert(ts.begin() + 1, o);
-  }
+  Tokens plain = lex("static X: u8 = 0;");
+  vorn::Token open, close;
+  open.kind = Kind::Open;
+  close.kind = Kind::Close;
+  ts.assign(1, plain[0]);
+  ts.insert(ts.end(), kDeep, open);
+  ts.push_back(plain[1]);
+  ts.insert(ts.end(), kDeep, close);
+  ts.insert(ts.end(), plain.begin() + 2, plain.end());
   ASSERT_TRUE(vorn::link_groups(ts));
   Item it;
   EXPECT_TRUE(vorn::parse_item(ts, it, err)) << err.message;
@@ -709,7 +706,7 @@ TEST(ParseItem, RefusesTypesNestedBeyondTheLimit) {
     const char* close;
   };
   const Shape shapes[] = {{"[", "]"}, {"(", ",)"}, {"Vec<", ">"}, {"<", " as T>::X"},
-                          {"fn() -> ", ""}, {"Box<dyn Fn(", ")>"}, {"&[", "]"}};
+                          {"fn() -> ", ""}, {"dyn Fn(", ")"}, {"&[", "]"}};
   for (const Shape& s : shapes) {
     for (int n : {limit, limit + 1, kDeep}) {
       const std::string src =

@@ -73,9 +73,11 @@ fn cargo(subcommand: &str, edition: &str, extra: &[&str]) -> Result<(), String> 
 
 /// Runs the built fixture and checks what it printed, before and after `main` returned.
 fn run(edition: &str) -> Result<(), String> {
-    let binary = target_dir()
-        .join("debug")
-        .join(format!("vorn-edition-{}{}", edition, env::consts::EXE_SUFFIX));
+    let binary = target_dir().join("debug").join(format!(
+        "vorn-edition-{}{}",
+        edition,
+        env::consts::EXE_SUFFIX
+    ));
     let output = Command::new(&binary)
         .output()
         .map_err(|e| format!("{}: {}", binary.display(), e))?;

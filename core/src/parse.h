@@ -1,5 +1,5 @@
 // Internals shared by the item parser (parse_item.cpp) and the type grammar
-// (parse_type.cpp).  Not part of the engine's interface.
+// (parse_type.cpp).  Private to those two files.
 //
 // A `Cur` walks one nesting level: the contents of one group, or the whole
 // input.  `end` is the index of the group's Close token (or the input's size

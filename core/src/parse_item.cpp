@@ -145,7 +145,7 @@ bool attr_path(Parser& p, std::size_t bracket, std::vector<std::int32_t>* path) 
   return true;
 }
 
-// The parenthesized part of `pub(crate)`, `pub(self)`, `pub(super)` and
+// The parentheses of `pub(crate)`, `pub(self)`, `pub(super)` and
 // `pub(in path)`.
 bool restriction(const Parser& p, const Cur& g) {
   if (g.done()) return false;
@@ -598,7 +598,7 @@ bool parse_other(Parser& p, Cur& c, Lead lead, ItemKind& kind) {
   return p.expected(c, "an item");
 }
 
-// Attributes and visibility, the part every item starts with.
+// Attributes and visibility, with which every item starts.
 bool parse_head(Parser& p, Cur& c, std::vector<Attribute>& attrs, Visibility& vis) {
   if (!parse_attrs(p, c, &attrs)) return false;
   parse_vis(p, c, vis);
@@ -665,7 +665,7 @@ bool parse_item(const Tokens& input, Item& item, ParseError& err) {
 
   Lead lead = classify(p, c);
   bool verbatim = false;
-  while (lead == Lead::Default) {  // `default fn`, `default impl`: specialization
+  while (lead == Lead::Default) {  // `default fn`, `default impl`
     ++c.pos;
     verbatim = true;
     lead = classify(p, c);

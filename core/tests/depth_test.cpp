@@ -80,13 +80,16 @@ Tokens expected(Attr a, const std::string& item, const std::string& tree) {
   Tokens filler = lex_ok(tree);
   Tokens r;
   r.reserve(shallow.resolved.size() + 8 * filler.size());
+  int filled = 0;
   for (const vorn::Token& t : shallow.resolved) {
     if (t.kind == Kind::Ident && t.text == kHole) {
       r.insert(r.end(), filler.begin(), filler.end());
+      ++filled;
     } else {
       r.push_back(t);
     }
   }
+  EXPECT_GT(filled, 0) << "the expansion drops the tree";
   EXPECT_TRUE(vorn::link_groups(r));
   return r;
 }

@@ -37,9 +37,9 @@ std::string norm(const std::string& text) { return vorn::print(lex(text)); }
 // Printed form of the trees in `r`.
 std::string text(const Tokens& ts, Range r) {
   if (r.empty()) return "";
-  Tokens part(ts.begin() + r.begin, ts.begin() + r.end);
-  EXPECT_TRUE(vorn::link_groups(part));
-  return vorn::print(part);
+  Tokens trees(ts.begin() + r.begin, ts.begin() + r.end);
+  EXPECT_TRUE(vorn::link_groups(trees));
+  return vorn::print(trees);
 }
 
 // One token as written; "<end>" for -1 and "" for an absent index.
@@ -320,7 +320,9 @@ TEST(ParseItem, ReadsFunctionSignatures) {
     EXPECT_EQ(tok(ts, f.params), "(") << r.src;
     EXPECT_EQ(f.param_count, r.params) << r.src;
     EXPECT_EQ(f.variadic >= 0, r.variadic) << r.src;
-    if (r.variadic) EXPECT_EQ(tok(ts, f.variadic), ".") << r.src;
+    if (r.variadic) {
+      EXPECT_EQ(tok(ts, f.variadic), ".") << r.src;
+    }
     EXPECT_EQ(text(ts, f.ret), norm(r.ret)) << r.src;
     EXPECT_EQ(text(ts, f.where_clause), norm(r.where)) << r.src;
     EXPECT_EQ(tok(ts, f.body), "{") << r.src;
@@ -519,7 +521,7 @@ struct ErrRow {
   const char* src;
   const char* at;  // the offending token as written, "<end>" for the end of input
   int nth;         // which occurrence of `at` (1 = first)
-  const char* message;  // a part of the message
+  const char* message;  // a piece of the message
 };
 
 std::int32_t nth_index(const Tokens& ts, const std::string& want, int nth) {
@@ -716,7 +718,9 @@ TEST(ParseItem, RefusesTypesNestedBeyondTheLimit) {
       ParseError err;
       const bool ok = vorn::parse_item(ts, it, err);
       EXPECT_EQ(ok, n <= limit) << s.open << " x" << n << ": " << err.message;
-      if (!ok) EXPECT_NE(err.message.find("nested too deeply"), std::string::npos) << err.message;
+      if (!ok) {
+        EXPECT_NE(err.message.find("nested too deeply"), std::string::npos) << err.message;
+      }
     }
   }
 

@@ -3,7 +3,7 @@
 // The input is Rust text, lexed the way the compiler would hand it to the
 // attribute; a first byte below 0x08 is not text but picks a mode:
 //
-//   0x00, 0x07  the rest is a whole item
+//   0x00        the rest is a whole item
 //   0x01        the rest is raw input records, handed over unchecked
 //   0x02        the rest is the type of `static X: ... = 0;`
 //   0x03        the rest is the initializer of `static X: u8 = ...;`
@@ -12,6 +12,8 @@
 //   0x05        the rest is the inside of `#[...]` on `fn f() {}`
 //   0x06        the rest precedes `fn f() {}` (attributes, visibility,
 //               qualifiers)
+//   0x07        the rest is a whole item in which `$(...)` stands for an
+//               invisible group, the way a macro_rules fragment arrives
 //
 // Every lexed item goes through both attributes, with and without the
 // used-linker flag.  The properties, each an abort when violated:
@@ -21,7 +23,7 @@
 //     refusal message);
 //   - output records are well formed, and every ref names an input record;
 //   - an expansion, with the user's trees put back, prints to text that lexes
-//     to the same tokens again.
+//     to the same tokens again (invisible delimiters print as nothing).
 // Each output buffer is released with vorn_free, so a leak is reported too.
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +112,18 @@ std::string at(const Tokens& ts, long i) {
                                                   : "<end>";
 }
 
+// The tokens without the delimiters of invisible groups: what printing keeps.
+Tokens visible(const Tokens& ts) {
+  Tokens r;
+  r.reserve(ts.size());
+  for (const Token& t : ts) {
+    if ((t.kind == Kind::Open || t.kind == Kind::Close) && t.delim == vorn::Delim::None)
+      continue;
+    r.push_back(t);
+  }
+  return r;
+}
+
 std::string call_name(std::uint32_t attr, std::uint32_t flags) {
   return std::string(attr == VORN_ATTR_VORN ? "#[vorn]" : "#[kesh]") +
          (flags & VORN_FLAG_USED_LINKER ? " used_linker" : "");
@@ -156,10 +170,11 @@ void check_answer(std::uint32_t attr, std::uint32_t flags, const Tokens& input,
   if (!vorn::lex(text, again, err))
     violated(name + ": the printed expansion does not lex: " + err.message + " at " +
              std::to_string(err.offset) + " in: " + text);
-  d = first_difference(again, resolved);
+  Tokens printable = visible(resolved);
+  d = first_difference(again, printable);
   if (d >= 0)
     violated(name + ": the printed expansion lexes differently at token " + std::to_string(d) +
-             ": " + at(again, d) + " instead of " + at(resolved, d) + " in: " + text);
+             ": " + at(again, d) + " instead of " + at(printable, d) + " in: " + text);
 }
 
 const std::uint32_t kAttrs[] = {VORN_ATTR_VORN, VORN_ATTR_KESH};
@@ -185,10 +200,29 @@ void fuzz_records(const std::uint8_t* p, std::size_t n) {
   }
 }
 
-void fuzz_text(const std::string& text) {
+// `$` followed by `(...)` becomes an invisible group around the contents.
+void make_fragments(Tokens& ts) {
+  Tokens r;
+  r.reserve(ts.size());
+  for (std::size_t i = 0; i < ts.size(); ++i) {
+    if (vorn::is_punct(ts[i], '$') && i + 1 < ts.size() &&
+        vorn::is_open(ts[i + 1], vorn::Delim::Paren)) {
+      ts[static_cast<std::size_t>(ts[i + 1].match)].delim = vorn::Delim::None;
+      ts[i + 1].delim = vorn::Delim::None;
+      continue;
+    }
+    r.push_back(ts[i]);
+  }
+  for (std::size_t i = 0; i < r.size(); ++i) r[i].ref = static_cast<std::int32_t>(i);
+  vorn::link_groups(r);
+  ts = std::move(r);
+}
+
+void fuzz_text(const std::string& text, bool fragments = false) {
   Tokens input;
   vorn::LexError err;
   if (!vorn::lex(text, input, err)) return;
+  if (fragments) make_fragments(input);
   shown = text;
   std::string records = vorn_records::encode_input(input);
   for (std::uint32_t attr : kAttrs) {
@@ -210,6 +244,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0x04: fuzz_text("fn f" + rest + " {}"); break;
       case 0x05: fuzz_text("#[" + rest + "] fn f() {}"); break;
       case 0x06: fuzz_text(rest + " fn f() {}"); break;
+      case 0x07: fuzz_text(rest, true); break;
       default: fuzz_text(rest); break;
     }
     return 0;

@@ -32,8 +32,8 @@ std::string found_text(const Token& t) {
     case Kind::Open:
     case Kind::Close: {
       static const char kOpen[] = "({[", kClose[] = ")}]";
-      if (t.delim == Delim::None) return "a macro fragment";
       const std::size_t d = static_cast<std::size_t>(t.delim);
+      if (d > 2) return "a macro fragment";  // Delim::None
       return std::string("`") + (t.kind == Kind::Open ? kOpen[d] : kClose[d]) + "`";
     }
     case Kind::User:
@@ -642,7 +642,11 @@ bool parse_name(Parser& p, Cur& c, std::int32_t* out) {
     return p.expected(c, "identifier");
   }
   const Token& t = ts[i];
-  if (!t.raw && is_reserved(t.text)) {
+  // Keywords of later editions name items in earlier ones; the compiler has
+  // already parsed the item in its own edition, so such a name is valid there.
+  const bool later_keyword = t.text == "async" || t.text == "await" || t.text == "dyn" ||
+                             t.text == "try" || t.text == "gen";
+  if (!t.raw && !later_keyword && is_reserved(t.text)) {
     if (t.text == "_") return p.fail(i, "expected identifier, found reserved identifier `_`");
     return p.fail(i, "expected identifier, found keyword `" + t.text + "`");
   }

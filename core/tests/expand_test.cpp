@@ -115,6 +115,9 @@ const FnCase kFnCases[] = {
      "f"},
     {"fn r#match() {}", "extern fn r#match() {}", "r#match"},
     {"fn café() {}", "extern fn café() {}", "café"},
+    // Keywords of later editions are names in earlier ones.
+    {"fn gen() {}", "extern fn gen() {}", "gen"},
+    {"fn async() {}", "extern fn async() {}", "async"},
 };
 
 TEST(StartupFn, ExpandsTokenForToken) {

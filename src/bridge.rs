@@ -136,7 +136,7 @@ fn rebuild(out: &[u8], flat: &Flat) -> TokenStream {
                 TokenTree::Punct(p)
             }
             2 => {
-                let mut l: Literal = text.parse().expect("vorn: engine literal");
+                let mut l = literal(text);
                 l.set_span(span_of(r));
                 TokenTree::Literal(l)
             }
@@ -156,6 +156,20 @@ fn rebuild(out: &[u8], flat: &Flat) -> TokenStream {
     }
     let (top, _, _) = stack.pop().expect("vorn: engine groups");
     top.into_iter().collect()
+}
+
+/// A literal from its source text.  The engine's own literals are plain
+/// strings and small integers, which are made directly; anything else is
+/// handed to the compiler's lexer.
+fn literal(text: &str) -> Literal {
+    if let Some(body) = text.strip_prefix('"').and_then(|t| t.strip_suffix('"')) {
+        if !body.contains(['\\', '"']) {
+            return Literal::string(body);
+        }
+    } else if let Ok(n) = text.parse::<u64>() {
+        return Literal::u64_unsuffixed(n);
+    }
+    text.parse().expect("vorn: engine literal")
 }
 
 pub(crate) fn expand(attr: Attr, item: TokenStream) -> TokenStream {

@@ -201,6 +201,7 @@ void fuzz_records(const std::uint8_t* p, std::size_t n) {
 }
 
 // `$` followed by `(...)` becomes an invisible group around the contents.
+// The punctuation before it is no longer joint: it was joint only to the `$`.
 void make_fragments(Tokens& ts) {
   Tokens r;
   r.reserve(ts.size());
@@ -209,6 +210,7 @@ void make_fragments(Tokens& ts) {
         vorn::is_open(ts[i + 1], vorn::Delim::Paren)) {
       ts[static_cast<std::size_t>(ts[i + 1].match)].delim = vorn::Delim::None;
       ts[i + 1].delim = vorn::Delim::None;
+      if (!r.empty() && r.back().kind == Kind::Punct) r.back().joint = false;
       continue;
     }
     r.push_back(ts[i]);

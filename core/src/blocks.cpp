@@ -48,21 +48,38 @@ void linux_placement(Stream& s, const char* section) {
 
 }  // namespace
 
+// Each block is the same token sequence in every expansion: it is built once,
+// on first use, and copied after that.  `build` is a lambda, so every block
+// gets its own copy.
+template <class Build>
+void once(Stream& s, Build build) {
+  static const Tokens block = [&build] {
+    Stream b;
+    build(b);
+    return b.take();
+  }();
+  s.append(block);
+}
+
 void linux_targets(Stream& s) { s.text(kRows[0].predicate); }
 
 void apple_targets(Stream& s) { s.text(kRows[7].predicate); }
 
 void registration_block(Stream& s) {
-  for (const Row& row : kRows) {
-    Stream args;
-    args.text(row.predicate).punct(',').ident("link_section").punct('=').lit(row.section);
-    Stream attr;
-    attr.ident("cfg_attr").group(Delim::Paren, args);
-    s.punct('#').group(Delim::Bracket, attr);
-  }
+  once(s, [](Stream& b) {
+    for (const Row& row : kRows) {
+      Stream args;
+      args.text(row.predicate).punct(',').ident("link_section").punct('=').lit(row.section);
+      Stream attr;
+      attr.ident("cfg_attr").group(Delim::Paren, args);
+      b.punct('#').group(Delim::Bracket, attr);
+    }
+  });
 }
 
-void guard(Stream& s, Attr a) {
+namespace {
+
+void build_guard(Stream& s, Attr a) {
   Stream any;
   any.ident("any").group(Delim::Paren, Stream().text(kSupported));
   Stream cfg;
@@ -74,8 +91,22 @@ void guard(Stream& s, Attr a) {
   s.ident("compile_error").punct('!').group(Delim::Paren, Stream().str(message)).punct(';');
 }
 
-void startup_placement(Stream& s) { linux_placement(s, "\".text.startup\""); }
+}  // namespace
 
-void exit_placement(Stream& s) { linux_placement(s, "\".text.exit\""); }
+void guard(Stream& s, Attr a) {
+  if (a == Attr::Vorn) {
+    once(s, [](Stream& b) { build_guard(b, Attr::Vorn); });
+  } else {
+    once(s, [](Stream& b) { build_guard(b, Attr::Kesh); });
+  }
+}
+
+void startup_placement(Stream& s) {
+  once(s, [](Stream& b) { linux_placement(b, "\".text.startup\""); });
+}
+
+void exit_placement(Stream& s) {
+  once(s, [](Stream& b) { linux_placement(b, "\".text.exit\""); });
+}
 
 }  // namespace vorn

@@ -94,14 +94,38 @@ Stream& Stream::group(Delim d, const Stream& inner) {
 }
 
 Stream& Stream::text(const char* rust) {
-  Tokens lexed;
-  LexError err;
-  if (!lex(rust, std::char_traits<char>::length(rust), lexed, err)) return *this;
+  // Fixed texts are string literals, so each is lexed once per thread and
+  // found again by its address.
+  struct Lexed {
+    const char* text;
+    Tokens tokens;
+  };
+  thread_local std::vector<Lexed> lexed;
+  const Tokens* found = nullptr;
+  for (const Lexed& l : lexed) {
+    if (l.text == rust) {
+      found = &l.tokens;
+      break;
+    }
+  }
+  if (!found) {
+    Tokens ts;
+    LexError err;
+    if (!lex(rust, std::char_traits<char>::length(rust), ts, err)) ts.clear();
+    lexed.push_back(Lexed{rust, std::move(ts)});
+    found = &lexed.back().tokens;
+  }
+  return append(*found);
+}
+
+Stream& Stream::append(const Tokens& ts) {
   std::int32_t base = static_cast<std::int32_t>(ts_.size());
-  for (Token& t : lexed) {
-    t.ref = span_;
-    if (t.match >= 0) t.match += base;
-    ts_.push_back(std::move(t));
+  ts_.reserve(ts_.size() + ts.size());
+  for (const Token& t : ts) {
+    ts_.push_back(t);
+    Token& u = ts_.back();
+    if (u.kind != Kind::User) u.ref = span_;
+    if (u.match >= 0) u.match += base;
   }
   return *this;
 }
@@ -121,6 +145,7 @@ Stream& Stream::user_range(const Tokens& input, std::int32_t begin, std::int32_t
 
 Stream& Stream::append(const Stream& other) {
   std::int32_t base = static_cast<std::int32_t>(ts_.size());
+  ts_.reserve(ts_.size() + other.ts_.size());
   for (const Token& t : other.ts_) {
     ts_.push_back(t);
     if (t.match >= 0) ts_.back().match = t.match + base;

@@ -86,6 +86,8 @@ class Stream {
   Stream& user_range(const Tokens& input, std::int32_t begin, std::int32_t end);
   // Appends a finished stream.
   Stream& append(const Stream& other);
+  // Appends fixed tokens, giving the new ones this stream's span.
+  Stream& append(const Tokens& fixed);
 
   const Tokens& tokens() const { return ts_; }
   Tokens take() { return std::move(ts_); }

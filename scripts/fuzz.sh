@@ -46,14 +46,26 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
 fuzz=("$build/vorn_fuzz" -max_len=4096 -timeout=30 -rss_limit_mb=4096
       -dict="$dict" -artifact_prefix="$work/crashes/")
 
+# The fuzzer's progress lines go to a log; its summary and any report are
+# printed.
+log="$work/fuzz.log"
 echo "== replaying $(ls "$seeds" | wc -l) seed inputs"
-"${fuzz[@]}" "$seeds"/*
+status=0
+"${fuzz[@]}" "$seeds"/* >"$log" 2>&1 || status=$?
+if [ "$status" -ne 0 ]; then
+  tail -n 60 "$log" >&2
+  echo "fuzz.sh: a seed input failed (exit $status)" >&2
+  exit "$status"
+fi
 
 echo "== fuzzing for ${seconds}s (new inputs in $work/corpus)"
-status=0
-"${fuzz[@]}" -max_total_time="$seconds" -print_final_stats=1 "$work/corpus" "$seeds" || status=$?
+"${fuzz[@]}" -max_total_time="$seconds" -print_final_stats=1 "$work/corpus" "$seeds" \
+  >"$log" 2>&1 || status=$?
 if [ "$status" -ne 0 ]; then
+  tail -n 80 "$log" >&2
   echo "fuzz.sh: the fuzzer failed (exit $status); reproducers in $work/crashes:" >&2
   ls -l "$work/crashes" >&2 || true
   exit "$status"
 fi
+grep -E '^(stat::|#[0-9]+[[:space:]]+DONE)' "$log" || true
+echo "fuzz.sh: no crash, leak or property failure"

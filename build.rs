@@ -8,5 +8,9 @@ fn main() {
         .file("core/src/engine.cpp")
         .include("core/src")
         .warnings(false)
+        // Nobody steps through the engine inside the compiler; leaving out
+        // debug info and the frame-pointer flag probe keeps clean builds short.
+        .debug(false)
+        .force_frame_pointer(false)
         .compile("vorn_engine");
 }

@@ -43,7 +43,8 @@ fn shutdown_a() {
     }
 }
 
-#[kesh]
+// Tokens inside the attribute's parentheses are ignored.
+#[kesh(ignored, arguments)]
 fn shutdown_b() {
     if in_child() {
         say("shutdown b");

@@ -81,6 +81,13 @@ bool plus_tail(Parser& p, Cur& c, int depth) {
   return parse_bounds(p, c, depth + 1);
 }
 
+// An optional `-> Type` after a parenthesized argument list.
+bool return_type(Parser& p, Cur& c, int depth) {
+  if (!p.arrow(c, c.pos)) return true;
+  c.pos += 2;
+  return parse_type(p, c, depth + 1, Plus::No);
+}
+
 // `(A, B) -> R` arguments of a path segment such as `Fn`; at the `(`.
 bool fn_sugar(Parser& p, Cur& c, int depth) {
   std::size_t open = c.pos;
@@ -92,11 +99,7 @@ bool fn_sugar(Parser& p, Cur& c, int depth) {
     ++in.pos;
   }
   c.pos = next_tree(p.ts(), open);
-  if (p.arrow(c, c.pos)) {
-    c.pos += 2;
-    return parse_type(p, c, depth + 1, Plus::No);
-  }
-  return true;
+  return return_type(p, c, depth);
 }
 
 bool parse_path(Parser& p, Cur& c, int depth, PathForm* form) {
@@ -211,11 +214,7 @@ bool fn_pointer(Parser& p, Cur& c, int depth) {
     ++in.pos;
   }
   c.pos = next_tree(p.ts(), open);
-  if (p.arrow(c, c.pos)) {
-    c.pos += 2;
-    return parse_type(p, c, depth + 1, Plus::No);
-  }
-  return true;
+  return return_type(p, c, depth);
 }
 
 // A path type, a macro in type position, or a bare trait object `Tr + Send`.

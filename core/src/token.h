@@ -78,7 +78,9 @@ class Stream {
   Stream& lifetime(const char* name);
   // A delimited group around a finished inner stream.
   Stream& group(Delim d, const Stream& inner);
-  // Tokens lexed from fixed Rust text (no user input ever goes through here).
+  // Tokens lexed from fixed Rust text: a string literal or another text that
+  // lives as long as the program, since it is lexed once per thread and found
+  // again by its address.  No user input ever goes through here.
   Stream& text(const char* rust);
   // The user's own tree at input index i (a leaf, or a whole group).
   Stream& user(std::int32_t i);

@@ -18,5 +18,9 @@ bash scripts/sanitize.sh
 echo "== fuzzing"
 bash scripts/fuzz.sh
 
+echo "== crate lints"
+cargo fmt --check
+cargo clippy --all-targets --quiet -- -D warnings
+
 echo "== crate tests"
 cargo test

@@ -127,7 +127,11 @@ fn rebuild(out: &[u8], flat: &Flat) -> TokenStream {
         let tree = match op {
             0 => {
                 let span = span_of(r);
-                TokenTree::Ident(if flags & 1 != 0 { Ident::new_raw(text, span) } else { Ident::new(text, span) })
+                TokenTree::Ident(if flags & 1 != 0 {
+                    Ident::new_raw(text, span)
+                } else {
+                    Ident::new(text, span)
+                })
             }
             1 => {
                 let spacing = if flags & 1 != 0 { Spacing::Joint } else { Spacing::Alone };
@@ -180,7 +184,14 @@ pub(crate) fn expand(attr: Attr, item: TokenStream) -> TokenStream {
     // SAFETY: the engine reads `records` only for the call and hands back a
     // buffer of `out_len` bytes that we release with `vorn_free`.
     let status = unsafe {
-        vorn_expand(attr as u32, flags, flat.records.as_ptr(), flat.records.len(), &mut out, &mut out_len)
+        vorn_expand(
+            attr as u32,
+            flags,
+            flat.records.as_ptr(),
+            flat.records.len(),
+            &mut out,
+            &mut out_len,
+        )
     };
     if out.is_null() {
         panic!("vorn: the expansion engine ran out of memory");

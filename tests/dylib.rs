@@ -111,7 +111,11 @@ fn start_up_at_dlopen_and_shutdown_at_dlclose() {
         .expect("run the child");
     let stdout = String::from_utf8_lossy(&out.stdout);
     let stderr = String::from_utf8_lossy(&out.stderr);
-    assert!(out.status.success(), "child failed: {}\nstdout:\n{stdout}\nstderr:\n{stderr}", out.status);
+    assert!(
+        out.status.success(),
+        "child failed: {}\nstdout:\n{stdout}\nstderr:\n{stderr}",
+        out.status
+    );
 
     let seen = markers(&stdout);
     let value = format!("[host plugin_value {PLUGIN_VALUE}]");

@@ -78,9 +78,8 @@ fn run(edition: &str) -> Result<(), String> {
         edition,
         env::consts::EXE_SUFFIX
     ));
-    let output = Command::new(&binary)
-        .output()
-        .map_err(|e| format!("{}: {}", binary.display(), e))?;
+    let output =
+        Command::new(&binary).output().map_err(|e| format!("{}: {}", binary.display(), e))?;
     let stdout = String::from_utf8_lossy(&output.stdout);
     let mut lines: Vec<&str> = stdout.lines().collect();
     let shutdown = if lines.first() == Some(&STARTUP_LINE) {
@@ -114,11 +113,7 @@ fn check(edition: &str) -> Result<(), String> {
 fn every_edition_builds_lints_clean_and_runs() {
     let failures: Vec<String> = EDITIONS
         .iter()
-        .filter_map(|edition| {
-            check(edition)
-                .err()
-                .map(|e| format!("edition {}: {}", edition, e))
-        })
+        .filter_map(|edition| check(edition).err().map(|e| format!("edition {}: {}", edition, e)))
         .collect();
     assert!(failures.is_empty(), "\n{}", failures.join("\n\n"));
 }

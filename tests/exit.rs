@@ -77,13 +77,12 @@ fn child(name: &str) -> ExitCode {
 /// Runs one case in a child; the error says what went wrong.
 fn check(case: &Case) -> Result<(), String> {
     let exe = std::env::current_exe().map_err(|e| format!("current_exe: {e}"))?;
-    let out = Command::new(exe)
-        .env(CASE_VAR, case.name)
-        .output()
-        .map_err(|e| format!("spawn: {e}"))?;
+    let out =
+        Command::new(exe).env(CASE_VAR, case.name).output().map_err(|e| format!("spawn: {e}"))?;
     let stdout = String::from_utf8_lossy(&out.stdout);
     let stderr = String::from_utf8_lossy(&out.stderr);
-    let context = || format!("\n  status: {}\n  stdout: {stdout:?}\n  stderr: {stderr:?}", out.status);
+    let context =
+        || format!("\n  status: {}\n  stdout: {stdout:?}\n  stderr: {stderr:?}", out.status);
 
     if out.status.code() != Some(case.status) {
         return Err(format!("expected exit status {}{}", case.status, context()));

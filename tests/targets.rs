@@ -32,12 +32,7 @@ const fn t(
     apple: bool,
     supported: bool,
 ) -> Target {
-    Target {
-        triple,
-        sections,
-        apple,
-        supported,
-    }
+    Target { triple, sections, apple, supported }
 }
 
 const TARGETS: &[Target] = &[
@@ -61,17 +56,10 @@ const TARGETS: &[Target] = &[
 
 /// The statics that the loader reads from the initializer table: one per
 /// start-up function, one per start-up static, one per shutdown function.
-const REGISTRATIONS: &[&str] = &[
-    "static init___rust_vorn___vorn",
-    "static CONFIG___rust_vorn___vorn",
-    "static __kesh_export",
-];
+const REGISTRATIONS: &[&str] =
+    &["static init___rust_vorn___vorn", "static CONFIG___rust_vorn___vorn", "static __kesh_export"];
 /// The functions that those statics point at.
-const ENTRIES: &[&str] = &[
-    "fn init___rust_vorn___vorn",
-    "fn initer",
-    "fn __kesh_atexit",
-];
+const ENTRIES: &[&str] = &["fn init___rust_vorn___vorn", "fn initer", "fn __kesh_atexit"];
 /// The function handed to the C runtime's exit list.
 const SHUTDOWN: &str = "fn cleanup___rust_kesh___kesh";
 
@@ -121,9 +109,8 @@ fn placements(expanded: &str) -> Vec<(String, String)> {
         let end = after.find('"').expect("unterminated link_section");
         let section = &after[..end];
         rest = &after[end..];
-        let mut words = rest
-            .split(|c: char| !(c.is_alphanumeric() || c == '_'))
-            .filter(|w| !w.is_empty());
+        let mut words =
+            rest.split(|c: char| !(c.is_alphanumeric() || c == '_')).filter(|w| !w.is_empty());
         let item = loop {
             match words.next() {
                 Some(kw @ ("static" | "fn")) => {
@@ -198,25 +185,14 @@ fn check(target: &Target, out: &Output) -> Vec<String> {
     let got = placements(text);
     let want = expected_placements(target);
     if got != want {
-        wrong.push(format!(
-            "link sections:\n    got  {got:?}\n    want {want:?}"
-        ));
+        wrong.push(format!("link sections:\n    got  {got:?}\n    want {want:?}"));
     }
 
     // The cfg-chosen forms of the exit registration: exactly one remains.
     let (kept, gone) = if target.apple {
-        (
-            [
-                "fn __cxa_atexit(",
-                "fn cleanup___rust_kesh___kesh(_: *const u8)",
-            ],
-            "fn atexit(",
-        )
+        (["fn __cxa_atexit(", "fn cleanup___rust_kesh___kesh(_: *const u8)"], "fn atexit(")
     } else {
-        (
-            ["fn atexit(", "fn cleanup___rust_kesh___kesh()"],
-            "fn __cxa_atexit(",
-        )
+        (["fn atexit(", "fn cleanup___rust_kesh___kesh()"], "fn __cxa_atexit(")
     };
     for form in kept {
         if !text.contains(form) {
@@ -230,24 +206,13 @@ fn check(target: &Target, out: &Output) -> Vec<String> {
         wrong.push("expected exactly one form of `do_atexit`".into());
     }
 
-    let guards: Vec<&str> = GUARDS
-        .iter()
-        .copied()
-        .filter(|g| out.stderr.contains(g))
-        .collect();
+    let guards: Vec<&str> = GUARDS.iter().copied().filter(|g| out.stderr.contains(g)).collect();
     if target.supported {
         if !out.ok || !guards.is_empty() {
-            wrong.push(format!(
-                "rustc should accept the expansion; stderr:\n{}",
-                out.stderr
-            ));
+            wrong.push(format!("rustc should accept the expansion; stderr:\n{}", out.stderr));
         }
     } else {
-        let errors: Vec<&str> = out
-            .stderr
-            .lines()
-            .filter(|l| l.starts_with("error"))
-            .collect();
+        let errors: Vec<&str> = out.stderr.lines().filter(|l| l.starts_with("error")).collect();
         let others: Vec<&&str> = errors
             .iter()
             .filter(|l| !GUARDS.contains(l) && !l.starts_with("error: aborting"))

@@ -16,10 +16,8 @@ Tokens compile_error(const ParseError& err) {
   s.puncts("::").ident("core").puncts("::").ident("compile_error").punct('!');
   Stream msg(err.at);
   msg.str(err.message);
-  s.group(Delim::Brace, msg);
-  Tokens ts = s.take();
-  for (Token& t : ts) t.ref = err.at;  // groups too: the error points at the input
-  return ts;
+  s.group(Delim::Brace, msg);  // the group's delimiters take err.at too
+  return s.take();
 }
 
 std::string debug_form(const ParseError& err) {
@@ -48,6 +46,19 @@ bool derive_ident(const Token& name, const char* suffix, Token& out, Refusal& r)
   return false;
 }
 
+namespace {
+
+// A refusal carries no tokens: the generators write their output only after
+// every check has passed.
+Expansion refused(const Refusal& r) {
+  Expansion e;
+  e.refused = true;
+  e.message = r.message;
+  return e;
+}
+
+}  // namespace
+
 Expansion expand_vorn(const Tokens& input, const Options& opt) {
   Expansion e;
   Item item;
@@ -69,12 +80,7 @@ Expansion expand_vorn(const Tokens& input, const Options& opt) {
       r.refuse("#[vorn] items must be functions or static globals");
       break;
   }
-  if (!ok) {
-    e.refused = true;
-    e.message = r.message;
-    e.tokens.clear();
-  }
-  return e;
+  return ok ? e : refused(r);
 }
 
 Expansion expand_kesh(const Tokens& input, const Options&) {
@@ -86,12 +92,7 @@ Expansion expand_kesh(const Tokens& input, const Options&) {
     return e;
   }
   Refusal r;
-  if (!generate_shutdown(input, item, e.tokens, r)) {
-    e.refused = true;
-    e.message = r.message;
-    e.tokens.clear();
-  }
-  return e;
+  return generate_shutdown(input, item, e.tokens, r) ? e : refused(r);
 }
 
 }  // namespace vorn

@@ -78,13 +78,8 @@ Stream& Stream::lifetime(const char* name) {
 
 Stream& Stream::group(Delim d, const Stream& inner) {
   std::int32_t open = static_cast<std::int32_t>(ts_.size());
-  Token& o = push(Kind::Open);
-  o.delim = d;
-  ts_.reserve(ts_.size() + inner.ts_.size() + 1);
-  for (const Token& t : inner.ts_) {
-    ts_.push_back(t);
-    if (t.match >= 0) ts_.back().match = t.match + open + 1;
-  }
+  push(Kind::Open).delim = d;
+  append(inner);
   std::int32_t close = static_cast<std::int32_t>(ts_.size());
   Token& c = push(Kind::Close);
   c.delim = d;

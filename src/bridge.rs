@@ -1,14 +1,20 @@
 //! The conversion between the compiler's token streams and the engine's
-//! token records.  The engine names the user's tokens by their record index;
-//! the bridge hands those tokens back as the original `TokenTree`s, so their
-//! spans survive.  Both directions walk the trees with an explicit stack.
+//! token records (format: core/src/abi.h).  The engine names the user's
+//! tokens by their record index; the bridge hands those tokens back as the
+//! original `TokenTree`s, so their spans survive.  Both directions walk the
+//! trees with an explicit stack, and the engine's answer is read with a check
+//! on every record: anything out of place becomes a compile error at the
+//! attribute, never a panic.
 
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+use std::str::FromStr;
 
 extern "C" {
     fn vorn_expand(
         attr: u32,
         flags: u32,
+        attr_input: *const u8,
+        attr_len: usize,
         input: *const u8,
         input_len: usize,
         output: *mut *mut u8,
@@ -19,6 +25,7 @@ extern "C" {
 
 const FLAG_USED_LINKER: u32 = 1;
 const STATUS_OK: i32 = 0;
+const STATUS_REFUSED: i32 = 1;
 
 #[derive(Clone, Copy)]
 pub(crate) enum Attr {
@@ -26,23 +33,30 @@ pub(crate) enum Attr {
     Kesh = 1,
 }
 
-/// The item, flattened: one record per token, groups as open and close records.
-struct Flat {
-    records: Vec<u8>,
-    /// The user's tree behind each record (the group itself for open and close).
-    trees: Vec<TokenTree>,
-    /// The span that an error at each record points at.
-    spans: Vec<Span>,
+/// Record kinds, as `vorn_record` in core/src/abi.h.
+#[derive(Clone, Copy, PartialEq, Eq)]
+enum Record {
+    Ident = 0,
+    Punct = 1,
+    Literal = 2,
+    Open = 3,
+    Close = 4,
+    User = 5,
+    Text = 6,
 }
 
-impl Flat {
-    fn push(&mut self, kind: u8, flags: u8, text: &str, tree: TokenTree, span: Span) {
-        self.records.push(kind);
-        self.records.push(flags);
-        self.records.extend_from_slice(&(text.len() as u32).to_le_bytes());
-        self.records.extend_from_slice(text.as_bytes());
-        self.trees.push(tree);
-        self.spans.push(span);
+impl Record {
+    fn from_u8(b: u8) -> Option<Record> {
+        Some(match b {
+            0 => Record::Ident,
+            1 => Record::Punct,
+            2 => Record::Literal,
+            3 => Record::Open,
+            4 => Record::Close,
+            5 => Record::User,
+            6 => Record::Text,
+            _ => return None,
+        })
     }
 }
 
@@ -55,50 +69,73 @@ fn delimiter_code(d: Delimiter) -> u8 {
     }
 }
 
-fn delimiter_of(code: u8) -> Delimiter {
-    match code {
+fn delimiter_of(code: u8) -> Option<Delimiter> {
+    Some(match code {
         0 => Delimiter::Parenthesis,
         1 => Delimiter::Brace,
         2 => Delimiter::Bracket,
-        _ => Delimiter::None,
+        3 => Delimiter::None,
+        _ => return None,
+    })
+}
+
+/// A token stream, flattened: one record per token, groups as open and close
+/// records.
+struct Flat {
+    records: Vec<u8>,
+    /// The user's tree behind each record: the group for an open record,
+    /// nothing for a close record.
+    trees: Vec<Option<TokenTree>>,
+    /// The span that an error at each record points at.
+    spans: Vec<Span>,
+}
+
+impl Flat {
+    fn push(&mut self, kind: Record, flags: u8, text: &str, tree: Option<TokenTree>, span: Span) {
+        self.records.push(kind as u8);
+        self.records.push(flags);
+        self.records.extend_from_slice(&(text.len() as u32).to_le_bytes());
+        self.records.extend_from_slice(text.as_bytes());
+        self.trees.push(tree);
+        self.spans.push(span);
     }
 }
 
-fn flatten(item: TokenStream) -> Flat {
+fn flatten(stream: TokenStream) -> Flat {
     let mut flat = Flat { records: Vec::new(), trees: Vec::new(), spans: Vec::new() };
-    let mut iters = vec![item.into_iter()];
+    let mut iters = vec![stream.into_iter()];
     let mut groups: Vec<Group> = Vec::new();
     while let Some(iter) = iters.last_mut() {
         match iter.next() {
             Some(TokenTree::Group(g)) => {
                 let code = delimiter_code(g.delimiter());
-                flat.push(3, code, "", TokenTree::Group(g.clone()), g.span());
+                let span = g.span();
+                flat.push(Record::Open, code, "", Some(TokenTree::Group(g.clone())), span);
                 iters.push(g.stream().into_iter());
                 groups.push(g);
             }
             Some(TokenTree::Ident(i)) => {
                 let text = i.to_string();
                 let span = i.span();
-                flat.push(0, 0, &text, TokenTree::Ident(i), span);
+                flat.push(Record::Ident, 0, &text, Some(TokenTree::Ident(i)), span);
             }
             Some(TokenTree::Punct(p)) => {
                 let mut buf = [0u8; 4];
-                let text = p.as_char().encode_utf8(&mut buf).to_owned();
+                let text: &str = p.as_char().encode_utf8(&mut buf);
                 let joint = (p.spacing() == Spacing::Joint) as u8;
                 let span = p.span();
-                flat.push(1, joint, &text, TokenTree::Punct(p), span);
+                flat.push(Record::Punct, joint, text, Some(TokenTree::Punct(p)), span);
             }
             Some(TokenTree::Literal(l)) => {
                 let text = l.to_string();
                 let span = l.span();
-                flat.push(2, 0, &text, TokenTree::Literal(l), span);
+                flat.push(Record::Literal, 0, &text, Some(TokenTree::Literal(l)), span);
             }
             None => {
                 iters.pop();
                 if let Some(g) = groups.pop() {
                     let code = delimiter_code(g.delimiter());
-                    let span = g.span_close();
-                    flat.push(4, code, "", TokenTree::Group(g), span);
+                    flat.push(Record::Close, code, "", None, g.span_close());
                 }
             }
         }
@@ -106,102 +143,222 @@ fn flatten(item: TokenStream) -> Flat {
     flat
 }
 
-/// Reads the engine's answer back into a token stream.
-fn rebuild(out: &[u8], flat: &Flat) -> TokenStream {
-    let span_of = |r: i32| -> Span {
-        if r >= 0 {
-            flat.spans.get(r as usize).copied().unwrap_or_else(Span::call_site)
-        } else {
-            Span::call_site()
-        }
-    };
-    let mut stack: Vec<(Vec<TokenTree>, Delimiter, i32)> = vec![(Vec::new(), Delimiter::None, -1)];
-    let mut i = 0;
-    while i + 10 <= out.len() {
-        let op = out[i];
-        let flags = out[i + 1];
-        let r = i32::from_le_bytes([out[i + 2], out[i + 3], out[i + 4], out[i + 5]]);
-        let len = u32::from_le_bytes([out[i + 6], out[i + 7], out[i + 8], out[i + 9]]) as usize;
-        let text = std::str::from_utf8(&out[i + 10..i + 10 + len]).expect("vorn: engine text");
-        i += 10 + len;
-        let tree = match op {
-            0 => {
-                let span = span_of(r);
-                TokenTree::Ident(if flags & 1 != 0 {
-                    Ident::new_raw(text, span)
-                } else {
-                    Ident::new(text, span)
-                })
-            }
-            1 => {
-                let spacing = if flags & 1 != 0 { Spacing::Joint } else { Spacing::Alone };
-                let mut p = Punct::new(text.chars().next().expect("vorn: engine punct"), spacing);
-                p.set_span(span_of(r));
-                TokenTree::Punct(p)
-            }
-            2 => {
-                let mut l = literal(text);
-                l.set_span(span_of(r));
-                TokenTree::Literal(l)
-            }
-            3 => {
-                stack.push((Vec::new(), delimiter_of(flags), r));
-                continue;
-            }
-            4 => {
-                let (inner, delim, gr) = stack.pop().expect("vorn: engine groups");
-                let mut g = Group::new(delim, inner.into_iter().collect());
-                g.set_span(span_of(gr));
-                TokenTree::Group(g)
-            }
-            _ => flat.trees[r as usize].clone(),
-        };
-        stack.last_mut().expect("vorn: engine groups").0.push(tree);
-    }
-    let (top, _, _) = stack.pop().expect("vorn: engine groups");
-    top.into_iter().collect()
+/// The engine's output buffer, released when this goes out of scope.
+struct Answer {
+    ptr: *mut u8,
+    len: usize,
 }
 
-/// A literal from its source text.  The engine's own literals are plain
-/// strings and small integers, which are made directly; anything else is
-/// handed to the compiler's lexer.
-fn literal(text: &str) -> Literal {
+impl Answer {
+    fn bytes(&self) -> &[u8] {
+        if self.ptr.is_null() {
+            &[]
+        } else {
+            // SAFETY: the engine hands back `len` initialized bytes at `ptr`,
+            // owned by us until `vorn_free`.
+            unsafe { std::slice::from_raw_parts(self.ptr, self.len) }
+        }
+    }
+}
+
+impl Drop for Answer {
+    fn drop(&mut self) {
+        if !self.ptr.is_null() {
+            // SAFETY: released exactly once, with the length it came with.
+            unsafe { vorn_free(self.ptr, self.len) };
+        }
+    }
+}
+
+/// One output record.
+struct Out<'a> {
+    kind: Record,
+    flags: u8,
+    at: i32,
+    text: &'a str,
+}
+
+/// Reads output records one by one; every length is checked.
+struct Reader<'a> {
+    buf: &'a [u8],
+}
+
+impl<'a> Reader<'a> {
+    fn next(&mut self) -> Result<Option<Out<'a>>, String> {
+        if self.buf.is_empty() {
+            return Ok(None);
+        }
+        if self.buf.len() < 10 {
+            return Err("truncated output record".to_string());
+        }
+        let kind = Record::from_u8(self.buf[0])
+            .ok_or_else(|| format!("unknown output record kind {}", self.buf[0]))?;
+        let flags = self.buf[1];
+        let at = i32::from_le_bytes([self.buf[2], self.buf[3], self.buf[4], self.buf[5]]);
+        let len = u32::from_le_bytes([self.buf[6], self.buf[7], self.buf[8], self.buf[9]]) as usize;
+        let rest = &self.buf[10..];
+        if len > rest.len() {
+            return Err("truncated output text".to_string());
+        }
+        let text =
+            std::str::from_utf8(&rest[..len]).map_err(|_| "output text is not UTF-8".to_string())?;
+        self.buf = &rest[len..];
+        Ok(Some(Out { kind, flags, at, text }))
+    }
+}
+
+/// True for the text of an identifier the compiler accepts from `Ident::new`.
+fn is_ident_text(text: &str) -> bool {
+    let mut chars = text.chars();
+    match chars.next() {
+        Some(c) if c == '_' || c.is_alphabetic() => {}
+        _ => return false,
+    }
+    chars.all(|c| c == '_' || c.is_alphanumeric())
+}
+
+fn ident(text: &str, raw: bool, span: Span) -> Result<Ident, String> {
+    let refused_raw = ["_", "crate", "self", "super", "Self"];
+    if !is_ident_text(text) || (raw && refused_raw.contains(&text)) {
+        return Err(format!("bad identifier `{}`", text));
+    }
+    Ok(if raw { Ident::new_raw(text, span) } else { Ident::new(text, span) })
+}
+
+fn punct(text: &str, joint: bool) -> Result<Punct, String> {
+    let mut chars = text.chars();
+    match (chars.next(), chars.next()) {
+        (Some(c), None) if "=<>!~+-*/%^&|@.,;:#$?'".contains(c) => {
+            Ok(Punct::new(c, if joint { Spacing::Joint } else { Spacing::Alone }))
+        }
+        _ => Err(format!("bad punctuation `{}`", text)),
+    }
+}
+
+/// A literal from its source text.  Plain strings and small integers are
+/// made directly; anything else is handed to the compiler's lexer.
+fn literal(text: &str) -> Result<Literal, String> {
     if let Some(body) = text.strip_prefix('"').and_then(|t| t.strip_suffix('"')) {
-        if !body.contains(['\\', '"']) {
-            return Literal::string(body);
+        if !body.contains('\\') && !body.contains('"') {
+            return Ok(Literal::string(body));
         }
     } else if let Ok(n) = text.parse::<u64>() {
-        return Literal::u64_unsuffixed(n);
+        return Ok(Literal::u64_unsuffixed(n));
     }
-    text.parse().expect("vorn: engine literal")
+    Literal::from_str(text).map_err(|_| format!("bad literal `{}`", text))
 }
 
-pub(crate) fn expand(attr: Attr, item: TokenStream) -> TokenStream {
+/// Reads the engine's answer back into a token stream.
+fn rebuild(out: &[u8], flat: &Flat) -> Result<TokenStream, String> {
+    let span_of = |at: i32| -> Result<Span, String> {
+        if at == -1 {
+            return Ok(Span::call_site());
+        }
+        usize::try_from(at)
+            .ok()
+            .and_then(|i| flat.spans.get(i).copied())
+            .ok_or_else(|| format!("span of record {} outside the input", at))
+    };
+    let mut stack: Vec<(Vec<TokenTree>, Delimiter, Span)> =
+        vec![(Vec::new(), Delimiter::None, Span::call_site())];
+    let mut reader = Reader { buf: out };
+    while let Some(rec) = reader.next()? {
+        let tree = match rec.kind {
+            Record::Ident => TokenTree::Ident(ident(rec.text, rec.flags & 1 != 0, span_of(rec.at)?)?),
+            Record::Punct => {
+                let mut p = punct(rec.text, rec.flags & 1 != 0)?;
+                p.set_span(span_of(rec.at)?);
+                TokenTree::Punct(p)
+            }
+            Record::Literal => {
+                let mut l = literal(rec.text)?;
+                l.set_span(span_of(rec.at)?);
+                TokenTree::Literal(l)
+            }
+            Record::Open => {
+                let delim = delimiter_of(rec.flags).ok_or("bad group delimiter")?;
+                stack.push((Vec::new(), delim, span_of(rec.at)?));
+                continue;
+            }
+            Record::Close => {
+                if stack.len() < 2 || delimiter_of(rec.flags) != stack.last().map(|g| g.1) {
+                    return Err("unbalanced groups in the output".to_string());
+                }
+                let (inner, delim, span) = stack.pop().ok_or("unbalanced groups in the output")?;
+                let mut g = Group::new(delim, inner.into_iter().collect());
+                g.set_span(span);
+                TokenTree::Group(g)
+            }
+            Record::User => usize::try_from(rec.at)
+                .ok()
+                .and_then(|i| flat.trees.get(i).cloned().flatten())
+                .ok_or_else(|| format!("user record {} outside the input", rec.at))?,
+            Record::Text => {
+                let tokens = TokenStream::from_str(rec.text)
+                    .map_err(|_| format!("fixed text does not tokenize: {}", rec.text))?;
+                stack.last_mut().ok_or("unbalanced groups in the output")?.0.extend(tokens);
+                continue;
+            }
+        };
+        stack.last_mut().ok_or("unbalanced groups in the output")?.0.push(tree);
+    }
+    if stack.len() != 1 {
+        return Err("unclosed group in the output".to_string());
+    }
+    let (top, _, _) = stack.pop().ok_or("unbalanced groups in the output")?;
+    Ok(top.into_iter().collect())
+}
+
+/// `::core::compile_error! { "vorn: internal error: ..." }` at the attribute.
+fn internal_error(message: &str) -> TokenStream {
+    let text = if message.starts_with("vorn: internal error") {
+        message.to_string()
+    } else {
+        format!("vorn: internal error: {}", message)
+    };
+    let trees = vec![
+        TokenTree::Punct(Punct::new(':', Spacing::Joint)),
+        TokenTree::Punct(Punct::new(':', Spacing::Alone)),
+        TokenTree::Ident(Ident::new("core", Span::call_site())),
+        TokenTree::Punct(Punct::new(':', Spacing::Joint)),
+        TokenTree::Punct(Punct::new(':', Spacing::Alone)),
+        TokenTree::Ident(Ident::new("compile_error", Span::call_site())),
+        TokenTree::Punct(Punct::new('!', Spacing::Alone)),
+        TokenTree::Group(Group::new(
+            Delimiter::Brace,
+            TokenStream::from(TokenTree::Literal(Literal::string(&text))),
+        )),
+    ];
+    trees.into_iter().collect()
+}
+
+pub(crate) fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
+    let args = flatten(args);
     let flat = flatten(item);
     let flags = if cfg!(feature = "used_linker") { FLAG_USED_LINKER } else { 0 };
-    let mut out: *mut u8 = std::ptr::null_mut();
-    let mut out_len: usize = 0;
-    // SAFETY: the engine reads `records` only for the call and hands back a
-    // buffer of `out_len` bytes that we release with `vorn_free`.
+    let mut answer = Answer { ptr: std::ptr::null_mut(), len: 0 };
+    // SAFETY: the engine reads both record runs only for the call and hands
+    // back a buffer that `answer` releases.
     let status = unsafe {
         vorn_expand(
             attr as u32,
             flags,
+            args.records.as_ptr(),
+            args.records.len(),
             flat.records.as_ptr(),
             flat.records.len(),
-            &mut out,
-            &mut out_len,
+            &mut answer.ptr,
+            &mut answer.len,
         )
     };
-    if out.is_null() {
-        panic!("vorn: the expansion engine ran out of memory");
+    match status {
+        STATUS_OK => rebuild(answer.bytes(), &flat).unwrap_or_else(|why| internal_error(&why)),
+        STATUS_REFUSED => {
+            let message = String::from_utf8_lossy(answer.bytes()).into_owned();
+            drop(answer);
+            panic!("{}", message);
+        }
+        _ if answer.ptr.is_null() => internal_error("the expansion engine ran out of memory"),
+        _ => internal_error(&String::from_utf8_lossy(answer.bytes())),
     }
-    // SAFETY: `out` points at `out_len` initialized bytes owned by us.
-    let bytes = unsafe { std::slice::from_raw_parts(out, out_len) }.to_vec();
-    // SAFETY: released exactly once, with the length it came with.
-    unsafe { vorn_free(out, out_len) };
-    if status != STATUS_OK {
-        panic!("{}", String::from_utf8_lossy(&bytes));
-    }
-    rebuild(&bytes, &flat)
 }

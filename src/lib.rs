@@ -166,8 +166,7 @@ mod bridge;
 /// is `#[vorn]`.
 #[proc_macro_attribute]
 pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {
-    drop(attr);
-    bridge::expand(bridge::Attr::Vorn, item)
+    bridge::expand(bridge::Attr::Vorn, attr, item)
 }
 
 /// Runs a function when the process exits, or when the library that holds it
@@ -206,6 +205,5 @@ pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {
 /// There is no order among several shutdown functions.
 #[proc_macro_attribute]
 pub fn kesh(attr: TokenStream, item: TokenStream) -> TokenStream {
-    drop(attr);
-    bridge::expand(bridge::Attr::Kesh, item)
+    bridge::expand(bridge::Attr::Kesh, attr, item)
 }

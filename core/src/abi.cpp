@@ -32,7 +32,7 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, std::string& why) 
     t.ref = static_cast<std::int32_t>(ts.size());
     const char* text = reinterpret_cast<const char*>(p + i);
     switch (kind) {
-      case 0:
+      case VORN_RECORD_IDENT:
         if (len > 2 && text[0] == 'r' && text[1] == '#') {
           t.raw = true;
           t.text.assign(text + 2, len - 2);
@@ -45,7 +45,7 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, std::string& why) 
         }
         t.kind = Kind::Ident;
         break;
-      case 1:
+      case VORN_RECORD_PUNCT:
         if (len != 1) {
           why = "punctuation must be one character";
           return false;
@@ -54,17 +54,17 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, std::string& why) 
         t.joint = (flags & 1) != 0;
         t.text.assign(text, len);
         break;
-      case 2:
+      case VORN_RECORD_LITERAL:
         t.kind = Kind::Literal;
         t.text.assign(text, len);
         break;
-      case 3:
-      case 4:
-        if (flags > 3) {
+      case VORN_RECORD_OPEN:
+      case VORN_RECORD_CLOSE:
+        if (flags > VORN_NONE) {
           why = "bad delimiter";
           return false;
         }
-        t.kind = kind == 3 ? Kind::Open : Kind::Close;
+        t.kind = static_cast<Kind>(kind);
         t.delim = static_cast<Delim>(flags);
         break;
       default:
@@ -92,16 +92,17 @@ void put32(std::string& o, std::uint32_t v) {
 std::string encode(const Tokens& ts) {
   std::string o;
   for (const Token& t : ts) {
-    std::uint8_t op = 0, flags = 0;
+    std::uint8_t flags = 0;
     switch (t.kind) {
-      case Kind::Ident: op = 0; flags = t.raw ? 1 : 0; break;
-      case Kind::Punct: op = 1; flags = t.joint ? 1 : 0; break;
-      case Kind::Literal: op = 2; break;
-      case Kind::Open: op = 3; flags = static_cast<std::uint8_t>(t.delim); break;
-      case Kind::Close: op = 4; flags = static_cast<std::uint8_t>(t.delim); break;
-      case Kind::User: op = 5; break;
+      case Kind::Ident: flags = t.raw ? 1 : 0; break;
+      case Kind::Punct: flags = t.joint ? 1 : 0; break;
+      case Kind::Open:
+      case Kind::Close: flags = static_cast<std::uint8_t>(t.delim); break;
+      case Kind::Literal:
+      case Kind::User:
+      case Kind::Text: break;
     }
-    o.push_back(static_cast<char>(op));
+    o.push_back(static_cast<char>(t.kind));
     o.push_back(static_cast<char>(flags));
     put32(o, static_cast<std::uint32_t>(t.ref));
     put32(o, static_cast<std::uint32_t>(t.text.size()));
@@ -135,6 +136,7 @@ std::int32_t hand_over(const char (&msg)[N], std::int32_t status, std::uint8_t**
 }  // namespace vorn
 
 extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
+                                    const std::uint8_t* attr_input, std::size_t attr_len,
                                     const std::uint8_t* input, std::size_t input_len,
                                     std::uint8_t** output, std::size_t* output_len) {
   using namespace vorn;
@@ -142,22 +144,23 @@ extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
   *output = nullptr;
   *output_len = 0;
   try {
-    Tokens ts;
+    Tokens attr_ts, ts;
     std::string why;
-    if ((input_len && !input) || attr > 1 || !decode(input, input_len, ts, why)) {
+    if ((input_len && !input) || (attr_len && !attr_input) || attr > VORN_ATTR_KESH ||
+        !decode(attr_input, attr_len, attr_ts, why) || !decode(input, input_len, ts, why)) {
       if (why.empty()) why = "bad arguments";
-      return hand_over("vorn: malformed token records (" + why + ")", VORN_INTERNAL, output,
+      return hand_over("vorn: internal error: malformed token records (" + why + ")", VORN_INTERNAL, output,
                        output_len);
     }
     Options opt;
     opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
-    Expansion e = expand(attr == 0 ? Attr::Vorn : Attr::Kesh, ts, opt);
+    Expansion e = expand(attr == VORN_ATTR_VORN ? Attr::Vorn : Attr::Kesh, attr_ts, ts, opt);
     if (e.refused) return hand_over(e.message, VORN_REFUSED, output, output_len);
     return hand_over(encode(e.tokens), VORN_OK, output, output_len);
   } catch (const std::bad_alloc&) {
-    return hand_over("vorn: out of memory", VORN_INTERNAL, output, output_len);
+    return hand_over("vorn: internal error: out of memory", VORN_INTERNAL, output, output_len);
   } catch (...) {
-    return hand_over("vorn: internal error", VORN_INTERNAL, output, output_len);
+    return hand_over("vorn: internal error: unexpected failure", VORN_INTERNAL, output, output_len);
   }
 }
 

@@ -2,8 +2,6 @@
 // of syntax errors.
 #include "lib.h"
 
-#include "lexer.h"
-
 namespace vorn {
 
 const char* const kSuffixVorn = "___rust_vorn___vorn";
@@ -20,31 +18,7 @@ Tokens compile_error(const ParseError& err) {
   return s.take();
 }
 
-std::string debug_form(const ParseError& err) {
-  return "Error(\"" + escape_str(err.message) + "\")";
-}
-
-bool derive_ident(const Token& name, const char* suffix, Token& out, Refusal& r) {
-  std::string text = display(name);
-  text += suffix;
-  Tokens ts;
-  LexError lerr;
-  ParseError perr;
-  if (!lex(text, ts, lerr)) {
-    perr.message = lerr.message;
-  } else if (ts.size() != 1 || ts[0].kind != Kind::Ident) {
-    perr.message = "expected identifier";
-  } else if (!ts[0].raw && is_reserved(ts[0].text)) {
-    perr.message = "expected identifier, found keyword `" + ts[0].text + "`";
-  } else {
-    out = ts[0];
-    out.ref = -1;
-    out.match = -1;
-    return true;
-  }
-  r.refuse("Unable to create identifier: " + debug_form(perr));
-  return false;
-}
+std::string derive_ident(const Token& name, const char* suffix) { return display(name) + suffix; }
 
 namespace {
 
@@ -59,7 +33,7 @@ Expansion refused(const Refusal& r) {
 
 }  // namespace
 
-Expansion expand_vorn(const Tokens& input, const Options& opt) {
+Expansion expand_vorn(const Tokens&, const Tokens& input, const Options& opt) {
   Expansion e;
   Item item;
   ParseError err;
@@ -68,22 +42,14 @@ Expansion expand_vorn(const Tokens& input, const Options& opt) {
     return e;
   }
   Refusal r;
-  bool ok = false;
-  switch (item.kind) {
-    case ItemKind::Fn:
-      ok = generate_startup_fn(input, item.fn, opt, e.tokens, r);
-      break;
-    case ItemKind::Static:
-      ok = generate_startup_static(input, item.stat, e.tokens, r);
-      break;
-    default:
-      r.refuse("#[vorn] items must be functions or static globals");
-      break;
-  }
+  if (!check_vorn_kind(item, r)) return refused(r);
+  const bool ok = item.kind == ItemKind::Fn
+                      ? generate_startup_fn(input, item.fn, opt, e.tokens, r)
+                      : generate_startup_static(input, item.stat, e.tokens, r);
   return ok ? e : refused(r);
 }
 
-Expansion expand_kesh(const Tokens& input, const Options&) {
+Expansion expand_kesh(const Tokens&, const Tokens& input, const Options&) {
   Expansion e;
   FnItem item;
   ParseError err;

@@ -31,41 +31,51 @@ struct Expansion {
 struct Refusal {
   bool set = false;
   std::string message;
-  void refuse(std::string m) {
+  bool refuse(std::string m) {
     if (!set) {
       set = true;
       message = std::move(m);
     }
+    return false;
   }
 };
 
-// The entries.  `input` is the item, with `ref` = index on every token.
-Expansion expand_vorn(const Tokens& input, const Options& opt);
-Expansion expand_kesh(const Tokens& input, const Options& opt);
-inline Expansion expand(Attr a, const Tokens& input, const Options& opt = Options()) {
-  return a == Attr::Vorn ? expand_vorn(input, opt) : expand_kesh(input, opt);
+// The entries.  `attr_input` holds the attribute's own tokens, `input` the
+// item, each with `ref` = index on every token.
+Expansion expand_vorn(const Tokens& attr_input, const Tokens& input, const Options& opt);
+Expansion expand_kesh(const Tokens& attr_input, const Tokens& input, const Options& opt);
+inline Expansion expand(Attr a, const Tokens& attr_input, const Tokens& input,
+                        const Options& opt = Options()) {
+  return a == Attr::Vorn ? expand_vorn(attr_input, input, opt)
+                         : expand_kesh(attr_input, input, opt);
 }
 
 // Renders a syntax error as `::core::compile_error!{"message"}`, every token
 // carrying the span of the offending input token.
 Tokens compile_error(const ParseError& err);
 
-// Debug form of a parser error (used only inside a panic message).
-std::string debug_form(const ParseError& err);
-
-// A derived identifier: the display form of `name` followed by `suffix`,
-// checked to be exactly one identifier.  On failure refuses with
-// "Unable to create identifier: " and the error's debug form.
-// The result is an identifier token with the call-site span.
-bool derive_ident(const Token& name, const char* suffix, Token& out, Refusal& r);
+// A derived identifier: the display form of `name` followed by `suffix`.
+// The name is an identifier the compiler made and every suffix holds only
+// letters and underscores, so the result is always an identifier.  It
+// carries the call-site span.
+std::string derive_ident(const Token& name, const char* suffix);
 
 extern const char* const kSuffixVorn;     // "___rust_vorn___vorn"
 extern const char* const kSuffixStorage;  // "___rust_vorn___storage"
 extern const char* const kSuffixKeshMod;  // "___rust_kesh___mod"
 extern const char* const kSuffixKesh;     // "___rust_kesh___kesh"
 
-// Part of the item checks shared by both attributes (validate.cpp).
+// Every refusal rule, in the order the generators apply them (rules.cpp).
+// Each returns false after setting `r`.
+bool check_vorn_kind(const Item& item, Refusal& r);
 bool validate_item(const char* name, const FnItem& item, Refusal& r);
+bool check_kesh_name(const Tokens& input, const FnItem& item, Refusal& r);
+bool check_static(const Tokens& input, const StaticItem& item, Refusal& r);
+
+// Pieces of the user's item that the generators re-emit (startup.cpp):
+// $attrs, and `$attrs $vis $unsafety extern $abi $constness fn $ident() $block`.
+void emit_attrs(Stream& s, const std::vector<Attribute>& attrs);
+void emit_reemitted_fn(Stream& s, const Tokens& input, const FnItem& f);
 
 // Generators (startup.cpp, shutdown.cpp).  Each checks, derives, then
 // builds; on refusal `r` is set and nothing is returned.

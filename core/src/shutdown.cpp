@@ -1,9 +1,8 @@
 // The shutdown generator: #[kesh] on a function.  The function stays in
 // place; a module beside it registers a shutdown function with the C
 // runtime's exit list when the image is loaded.
-#include "blocks.h"
-#include "gen.h"
 #include "lib.h"
+#include "targets.h"
 
 namespace vorn {
 
@@ -11,15 +10,9 @@ namespace {
 
 // #[cfg(not($apple_targets))] or #[cfg($apple_targets)]
 void apple_cfg(Stream& s, bool apple) {
-  Stream pred;
-  apple_targets(pred);
-  Stream cfg;
-  if (apple) {
-    cfg.ident("cfg").group(Delim::Paren, pred);
-  } else {
-    cfg.ident("cfg").group(Delim::Paren, Stream().ident("not").group(Delim::Paren, pred));
-  }
-  s.punct('#').group(Delim::Bracket, cfg);
+  static const std::string other = "#[cfg(not(" + apple_targets() + "))]";
+  static const std::string only = "#[cfg(" + apple_targets() + ")]";
+  s.text(apple ? only : other);
 }
 
 // Both forms of do_atexit: atexit everywhere but on Apple targets, where
@@ -47,16 +40,10 @@ void do_atexit(Stream& s) {
 
 bool generate_shutdown(const Tokens& input, const FnItem& f, Tokens& out, Refusal& r) {
   if (!validate_item("kesh", f, r)) return false;
+  if (!check_kesh_name(input, f, r)) return false;
   const Token& name = input[static_cast<std::size_t>(f.name)];
-  // Inside the registration block the entry function of that name would hide
-  // the user's function, and register itself at exit instead.
-  if (name.text == "__kesh_atexit") {
-    r.refuse("#[kesh] methods must not be named __kesh_atexit");
-    return false;
-  }
-  Token mod_ident, kesh_ident;
-  if (!derive_ident(name, kSuffixKeshMod, mod_ident, r)) return false;
-  if (!derive_ident(name, kSuffixKesh, kesh_ident, r)) return false;
+  const std::string mod_ident = derive_ident(name, kSuffixKeshMod);
+  const std::string kesh_ident = derive_ident(name, kSuffixKesh);
 
   Stream s;
   guard(s, Attr::Kesh);
@@ -69,19 +56,15 @@ bool generate_shutdown(const Tokens& input, const FnItem& f, Tokens& out, Refusa
   Stream init;
   apple_cfg(init, false);
   exit_placement(init);
-  init.text("unsafe extern \"C\" fn");
-  emit_ident(init, kesh_ident);
-  init.group(Delim::Paren, Stream()).group(Delim::Brace, call).punct(';');
+  init.text("unsafe extern \"C\" fn").ident(kesh_ident).text("()");
+  init.group(Delim::Brace, call).punct(';');
   apple_cfg(init, true);
-  init.text("unsafe extern \"C\" fn");
-  emit_ident(init, kesh_ident);
-  init.group(Delim::Paren, Stream().text("_: *const u8")).group(Delim::Brace, call).punct(';');
+  init.text("unsafe extern \"C\" fn").ident(kesh_ident).text("(_: *const u8)");
+  init.group(Delim::Brace, call).punct(';');
   startup_placement(init);
   Stream entry;
-  entry.ident("do_atexit").group(Delim::Paren, Stream().ident(display(kesh_ident)));
-  entry.punct(';');
-  init.text("unsafe extern fn __kesh_atexit()").group(Delim::Brace, entry).punct(';');
-  init.ident("__kesh_atexit");
+  entry.text("do_atexit").group(Delim::Paren, Stream().ident(kesh_ident)).punct(';');
+  init.text("unsafe extern fn __kesh_atexit()").group(Delim::Brace, entry).text("; __kesh_atexit");
 
   Stream module;
   module.text("use super::").user(f.name).punct(';');
@@ -91,9 +74,7 @@ bool generate_shutdown(const Tokens& input, const FnItem& f, Tokens& out, Refusa
   module.text("static __kesh_export: unsafe extern \"C\" fn() =");
   module.group(Delim::Brace, init).punct(';');
 
-  s.ident("mod");
-  emit_ident(s, mod_ident);
-  s.group(Delim::Brace, module);
+  s.ident("mod").ident(mod_ident).group(Delim::Brace, module);
 
   out = s.take();
   return true;

@@ -1,16 +1,30 @@
 // The start-up generators: #[vorn] on a function and on a static.
-#include "blocks.h"
-#include "gen.h"
 #include "lib.h"
+#include "targets.h"
 
 namespace vorn {
+
+// $attrs: every attribute, in list order, as written.
+void emit_attrs(Stream& s, const std::vector<Attribute>& attrs) {
+  for (const Attribute& a : attrs) s.user(a.pound).user(a.bracket);
+}
+
+// $attrs $vis $unsafety extern $abi $constness fn $ident() $block
+void emit_reemitted_fn(Stream& s, const Tokens& input, const FnItem& f) {
+  emit_attrs(s, f.attrs);
+  s.user_range(input, f.vis.tokens.begin, f.vis.tokens.end);
+  if (f.unsafe_kw >= 0) s.user(f.unsafe_kw);
+  s.ident("extern");
+  if (f.extern_kw >= 0) s.user(f.extern_kw);
+  if (f.abi >= 0) s.user(f.abi);
+  if (f.const_kw >= 0) s.user(f.const_kw);
+  s.ident("fn").user(f.name).group(Delim::Paren, Stream()).user(f.body);
+}
 
 bool generate_startup_fn(const Tokens& input, const FnItem& f, const Options& opt,
                          Tokens& out, Refusal& r) {
   if (!validate_item("vorn", f, r)) return false;
-  Token vorn_ident;
-  if (!derive_ident(input[static_cast<std::size_t>(f.name)], kSuffixVorn, vorn_ident, r))
-    return false;
+  const std::string vorn_ident = derive_ident(input[static_cast<std::size_t>(f.name)], kSuffixVorn);
 
   Stream s;
   guard(s, Attr::Vorn);
@@ -18,94 +32,58 @@ bool generate_startup_fn(const Tokens& input, const FnItem& f, const Options& op
 
   // The registration static: a pointer to the entry function, placed in the
   // target's initializer table.
-  if (opt.used_linker) {
-    s.text("#[used(linker)]");
-  } else {
-    s.text("#[used]");
-  }
+  s.text(opt.used_linker ? "#[used(linker)]" : "#[used]");
   s.text("#[allow(non_upper_case_globals, non_snake_case)] #[doc(hidden)]");
   registration_block(s);
-  s.ident("static");
-  emit_ident(s, vorn_ident);
-  s.punct(':').text("unsafe extern \"C\" fn() -> usize").punct('=');
+  s.ident("static").ident(vorn_ident);
+  s.text(": unsafe extern \"C\" fn() -> usize =");
 
   Stream call;
-  call.user(f.name).group(Delim::Paren, Stream()).punct(';').lit("0");
+  call.user(f.name).text("(); 0");
   Stream init;
   init.text("#[allow(non_snake_case)]");
   startup_placement(init);
-  init.text("unsafe extern \"C\" fn");
-  emit_ident(init, vorn_ident);
-  init.group(Delim::Paren, Stream()).puncts("->").ident("usize").group(Delim::Brace, call);
-  init.punct(';');
-  emit_ident(init, vorn_ident);
+  init.text("unsafe extern \"C\" fn").ident(vorn_ident).text("() -> usize");
+  init.group(Delim::Brace, call).punct(';').ident(vorn_ident);
   s.group(Delim::Brace, init).punct(';');
 
   out = s.take();
   return true;
 }
 
-namespace {
-
-// True when one segment of one attribute path is `no_mangle` (raw
-// identifiers compare by their display form, so `r#no_mangle` does not).
-bool has_no_mangle(const Tokens& input, const std::vector<Attribute>& attrs) {
-  for (const Attribute& a : attrs) {
-    for (std::int32_t seg : a.path) {
-      if (is_ident(input[static_cast<std::size_t>(seg)], "no_mangle")) return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 bool generate_startup_static(const Tokens& input, const StaticItem& st, Tokens& out,
                              Refusal& r) {
-  if (st.mut_kw >= 0) {
-    r.refuse("#[vorn]-annotated static objects must not be mutable");
-    return false;
-  }
-  if (has_no_mangle(input, st.attrs)) {
-    r.refuse("#[vorn]-annotated static objects do not support #[no_mangle]");
-    return false;
-  }
+  if (!check_static(input, st, r)) return false;
   const Token& name = input[static_cast<std::size_t>(st.name)];
-  Token vorn_ident, storage_ident;
-  if (!derive_ident(name, kSuffixVorn, vorn_ident, r)) return false;
-  if (!derive_ident(name, kSuffixStorage, storage_ident, r)) return false;
+  const std::string vorn_ident = derive_ident(name, kSuffixVorn);
+  const std::string storage_ident = derive_ident(name, kSuffixStorage);
 
   Stream ty;
   ty.user_range(input, st.ty.begin, st.ty.end);
+  Stream vis;
+  vis.user_range(input, st.vis.tokens.begin, st.vis.tokens.end);
 
   Stream s;
   guard(s, Attr::Vorn);
 
   // The storage, empty until the entry function fills it.
-  s.text("static mut");
-  emit_ident(s, storage_ident);
-  s.punct(':').ident("Option").punct('<').append(ty).punct('>').punct('=').ident("None");
-  s.punct(';');
+  s.text("static mut").ident(storage_ident).text(": Option<").append(ty).text("> = None;");
 
   // The wrapper struct, named like the static.
-  s.text("#[doc(hidden)] #[allow(non_camel_case_types)]");
-  s.user_range(input, st.vis.tokens.begin, st.vis.tokens.end);
-  s.ident("struct").user(st.name).text("<T>");
-  s.group(Delim::Brace, Stream().text("_data: ::core::marker::PhantomData<T>"));
+  s.text("#[doc(hidden)] #[allow(non_camel_case_types)]").append(vis);
+  s.ident("struct").user(st.name).text("<T> { _data: ::core::marker::PhantomData<T> }");
 
   // The public static: a zero-sized value of the wrapper type.
   emit_attrs(s, st.attrs);
-  s.user_range(input, st.vis.tokens.begin, st.vis.tokens.end);
-  s.ident("static").user(st.name).punct(':').user(st.name).punct('<').append(ty).punct('>');
-  s.punct('=').user(st.name);
+  s.append(vis).ident("static").user(st.name).punct(':').user(st.name);
+  s.punct('<').append(ty).punct('>').punct('=').user(st.name);
   Stream value;
   value.text("_data: ::core::marker::PhantomData::<").append(ty).punct('>');
   s.group(Delim::Brace, value).punct(';');
 
   // Dereferencing hands out the stored value.
   Stream chain;
-  emit_ident(chain, storage_ident);
-  chain.text(".as_ref().unwrap()");
+  chain.ident(storage_ident).text(".as_ref().unwrap()");
   Stream body;
   body.ident("unsafe").group(Delim::Brace, chain);
   Stream impl;
@@ -117,20 +95,17 @@ bool generate_startup_static(const Tokens& input, const StaticItem& st, Tokens& 
   // The registration static: `initer` computes the value at load time.
   s.text("#[used] #[allow(non_upper_case_globals)]");
   registration_block(s);
-  s.ident("static");
-  emit_ident(s, vorn_ident);
-  s.punct(':').text("unsafe extern \"C\" fn()").punct('=');
+  s.ident("static").ident(vorn_ident).text(": unsafe extern \"C\" fn() =");
 
   Stream store;
-  emit_ident(store, storage_ident);
-  store.text("= val;");
+  store.ident(storage_ident).text("= val;");
   Stream initer;
   initer.text("let val = Some");
   initer.group(Delim::Paren, Stream().user_range(input, st.expr.begin, st.expr.end));
-  initer.punct(';').ident("unsafe").group(Delim::Brace, store);
+  initer.text("; unsafe").group(Delim::Brace, store);
   Stream init;
   startup_placement(init);
-  init.text("extern \"C\" fn initer()").group(Delim::Brace, initer).punct(';').ident("initer");
+  init.text("extern \"C\" fn initer()").group(Delim::Brace, initer).text("; initer");
   s.group(Delim::Brace, init).punct(';');
 
   out = s.take();

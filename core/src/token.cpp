@@ -1,8 +1,6 @@
 // The token model's helpers and the token builder.
 #include "token.h"
 
-#include "lexer.h"
-
 namespace vorn {
 
 bool link_groups(Tokens& ts) {
@@ -58,21 +56,8 @@ Stream& Stream::puncts(const char* s) {
   return *this;
 }
 
-Stream& Stream::lit(const std::string& source) {
-  push(Kind::Literal).text = source;
-  return *this;
-}
-
 Stream& Stream::str(const std::string& value) {
   push(Kind::Literal).text = "\"" + escape_str(value) + "\"";
-  return *this;
-}
-
-Stream& Stream::lifetime(const char* name) {
-  Token& q = push(Kind::Punct);
-  q.text = "'";
-  q.joint = true;
-  push(Kind::Ident).text = name;
   return *this;
 }
 
@@ -88,39 +73,12 @@ Stream& Stream::group(Delim d, const Stream& inner) {
   return *this;
 }
 
-Stream& Stream::text(const char* rust) {
-  // Fixed texts are string literals, so each is lexed once per thread and
-  // found again by its address.
-  struct Lexed {
-    const char* text;
-    Tokens tokens;
-  };
-  thread_local std::vector<Lexed> lexed;
-  const Tokens* found = nullptr;
-  for (const Lexed& l : lexed) {
-    if (l.text == rust) {
-      found = &l.tokens;
-      break;
-    }
-  }
-  if (!found) {
-    Tokens ts;
-    LexError err;
-    if (!lex(rust, std::char_traits<char>::length(rust), ts, err)) ts.clear();
-    lexed.push_back(Lexed{rust, std::move(ts)});
-    found = &lexed.back().tokens;
-  }
-  return append(*found);
-}
-
-Stream& Stream::append(const Tokens& ts) {
-  std::int32_t base = static_cast<std::int32_t>(ts_.size());
-  ts_.reserve(ts_.size() + ts.size());
-  for (const Token& t : ts) {
-    ts_.push_back(t);
-    Token& u = ts_.back();
-    if (u.kind != Kind::User) u.ref = span_;
-    if (u.match >= 0) u.match += base;
+Stream& Stream::text(const std::string& rust) {
+  if (!ts_.empty() && ts_.back().kind == Kind::Text) {
+    ts_.back().text += ' ';
+    ts_.back().text += rust;
+  } else {
+    push(Kind::Text).text = rust;
   }
   return *this;
 }
@@ -139,30 +97,19 @@ Stream& Stream::user_range(const Tokens& input, std::int32_t begin, std::int32_t
 }
 
 Stream& Stream::append(const Stream& other) {
-  std::int32_t base = static_cast<std::int32_t>(ts_.size());
+  std::size_t from = 0;
+  if (!other.ts_.empty() && other.ts_[0].kind == Kind::Text) {
+    text(other.ts_[0].text);
+    from = 1;
+  }
+  std::int32_t base = static_cast<std::int32_t>(ts_.size()) - static_cast<std::int32_t>(from);
   ts_.reserve(ts_.size() + other.ts_.size());
-  for (const Token& t : other.ts_) {
+  for (std::size_t i = from; i < other.ts_.size(); ++i) {
+    const Token& t = other.ts_[i];
     ts_.push_back(t);
     if (t.match >= 0) ts_.back().match = t.match + base;
   }
   return *this;
-}
-
-Tokens resolve(const Tokens& out, const Tokens& input) {
-  Tokens r;
-  r.reserve(out.size());
-  for (const Token& t : out) {
-    if (t.kind != Kind::User) {
-      r.push_back(t);
-      continue;
-    }
-    std::size_t b = static_cast<std::size_t>(t.ref);
-    std::size_t e = input[b].kind == Kind::Open ? static_cast<std::size_t>(input[b].match) + 1
-                                                : b + 1;
-    for (std::size_t i = b; i < e; ++i) r.push_back(input[i]);
-  }
-  link_groups(r);
-  return r;
 }
 
 std::string escape_str(const std::string& value) {

@@ -10,7 +10,8 @@
 // own span.  Tokens that the engine writes itself carry `ref` = -1 (the
 // call-site span) or the index of the user token whose span they borrow.  An
 // output token of kind `User` stands for the whole user tree at `ref`: a leaf
-// token, or a complete group with everything inside it.
+// token, or a complete group with everything inside it.  An output token of
+// kind `Text` is fixed Rust source that the compiler tokenizes.
 #ifndef VORN_TOKEN_H
 #define VORN_TOKEN_H
 
@@ -19,10 +20,26 @@
 #include <string>
 #include <vector>
 
+#include "abi.h"
+
 namespace vorn {
 
-enum class Kind : std::uint8_t { Ident, Punct, Literal, Open, Close, User };
-enum class Delim : std::uint8_t { Paren, Brace, Bracket, None };
+// The kinds are the record kinds of the C entry point.
+enum class Kind : std::uint8_t {
+  Ident = VORN_RECORD_IDENT,
+  Punct = VORN_RECORD_PUNCT,
+  Literal = VORN_RECORD_LITERAL,
+  Open = VORN_RECORD_OPEN,
+  Close = VORN_RECORD_CLOSE,
+  User = VORN_RECORD_USER,
+  Text = VORN_RECORD_TEXT,
+};
+enum class Delim : std::uint8_t {
+  Paren = VORN_PAREN,
+  Brace = VORN_BRACE,
+  Bracket = VORN_BRACKET,
+  None = VORN_NONE,
+};
 
 struct Token {
   Kind kind = Kind::Ident;
@@ -31,7 +48,7 @@ struct Token {
   bool raw = false;           // Ident only: written as r#name
   std::int32_t match = -1;    // Open <-> Close partner index
   std::int32_t ref = -1;      // see the file comment
-  std::string text;           // Ident name (without r#), Punct char, Literal source
+  std::string text;           // Ident name (without r#), Punct char, Literal or Text source
 };
 
 using Tokens = std::vector<Token>;
@@ -41,7 +58,6 @@ inline std::size_t next_tree(const Tokens& ts, std::size_t i) {
   return ts[i].kind == Kind::Open ? static_cast<std::size_t>(ts[i].match) + 1 : i + 1;
 }
 
-// Shape tests used all over the parser.
 inline bool is_punct(const Token& t, char c) {
   return t.kind == Kind::Punct && t.text.size() == 1 && t.text[0] == c;
 }
@@ -70,26 +86,20 @@ class Stream {
   Stream& punct(char c);
   // Joined punctuation such as "::" or "->": every character but the last is joint.
   Stream& puncts(const char* s);
-  // A literal from its source text, e.g. "\".init_array\"" or "0".
-  Stream& lit(const std::string& source);
   // A string literal holding `value`, escaped as Rust source.
   Stream& str(const std::string& value);
-  // The lifetime 'name.
-  Stream& lifetime(const char* name);
   // A delimited group around a finished inner stream.
   Stream& group(Delim d, const Stream& inner);
-  // Tokens lexed from fixed Rust text: a string literal or another text that
-  // lives as long as the program, since it is lexed once per thread and found
-  // again by its address.  No user input ever goes through here.
-  Stream& text(const char* rust);
+  // Fixed Rust source, complete tokens with balanced delimiters, tokenized
+  // by the compiler with the call-site span.  Texts next to each other are
+  // joined into one.  No user input ever goes through here.
+  Stream& text(const std::string& rust);
   // The user's own tree at input index i (a leaf, or a whole group).
   Stream& user(std::int32_t i);
   // The user's sibling trees in [begin, end) of `input`, each as its own tree.
   Stream& user_range(const Tokens& input, std::int32_t begin, std::int32_t end);
   // Appends a finished stream.
   Stream& append(const Stream& other);
-  // Appends fixed tokens, giving the new ones this stream's span.
-  Stream& append(const Tokens& fixed);
 
   const Tokens& tokens() const { return ts_; }
   Tokens take() { return std::move(ts_); }
@@ -99,10 +109,6 @@ class Stream {
   Tokens ts_;
   std::int32_t span_ = -1;
 };
-
-// Replaces every User token of `out` by a copy of the user's tree from
-// `input`, so that an expansion can be printed or compared.  Iterative.
-Tokens resolve(const Tokens& out, const Tokens& input);
 
 // Rust source escaping for the contents of a plain string literal.
 std::string escape_str(const std::string& value);

@@ -1,9 +1,9 @@
-// A type nested deeper than the engine's parser descends (600 levels of
-// Option, ten to a line) is a syntax error at the token where the bound is
-// reached, not a crash of the compiler.
-#![allow(unused_imports)]
+// A static's type is never descended into: 600 levels of Option (ten to a
+// line) expand like any other type, and the value is there at run time.  The
+// compiler itself needs a higher recursion limit to check such a type.
+#![recursion_limit = "2048"]
 
-use vorn::{vorn, kesh};
+use vorn::vorn;
 
 #[vorn]
 static DEEP:
@@ -76,4 +76,7 @@ static DEEP:
     >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>
     = None;
 
-fn main() {}
+#[test]
+fn a_deeply_nested_type_expands_and_runs() {
+    assert!(DEEP.is_none());
+}

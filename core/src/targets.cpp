@@ -1,0 +1,111 @@
+// The table of supported targets and the blocks generated from it.  Each
+// block is the same text in every expansion, so it is made once.
+#include "targets.h"
+
+namespace vorn {
+
+const Target kTargets[] = {
+    {"target_os = \"linux\"", Group::Linux, ".init_array"},
+    {"target_os = \"android\"", Group::Linux, ".init_array"},
+    {"target_os = \"freebsd\"", Group::None, ".init_array"},
+    {"target_os = \"netbsd\"", Group::None, ".init_array"},
+    {"target_os = \"openbsd\"", Group::None, ".init_array"},
+    {"target_os = \"dragonfly\"", Group::None, ".init_array"},
+    {"target_os = \"illumos\"", Group::None, ".init_array"},
+    {"target_os = \"haiku\"", Group::None, ".init_array"},
+    {"target_os = \"macos\"", Group::Apple, "__DATA,__mod_init_func"},
+    {"target_os = \"ios\"", Group::Apple, "__DATA,__mod_init_func"},
+    {"target_os = \"visionos\"", Group::Apple, "__DATA,__mod_init_func"},
+    {"target_os = \"tvos\"", Group::Apple, "__DATA,__mod_init_func"},
+    {"windows", Group::None, ".CRT$XCU"},  // the target family, whatever its target_os
+};
+const std::size_t kTargetCount = sizeof kTargets / sizeof kTargets[0];
+
+namespace {
+
+// `any(<the rows of g>)`
+std::string group_predicate(Group g) {
+  std::string s = "any(";
+  bool first = true;
+  for (const Target& t : kTargets) {
+    if (t.group != g) continue;
+    if (!first) s += ", ";
+    s += t.cfg;
+    first = false;
+  }
+  return s + ")";
+}
+
+// The predicate of row i in the blocks, or nullptr when an earlier row of
+// its group has stood for it already.
+const char* row_predicate(std::size_t i, std::string& buf) {
+  const Target& t = kTargets[i];
+  if (t.group == Group::None) return t.cfg;
+  for (std::size_t j = 0; j < i; ++j) {
+    if (kTargets[j].group == t.group) return nullptr;
+  }
+  buf = group_predicate(t.group);
+  return buf.c_str();
+}
+
+std::string link_section(const std::string& predicate, const std::string& section) {
+  return "#[cfg_attr(" + predicate + ", link_section = \"" + section + "\")]";
+}
+
+std::string build_registration() {
+  std::string s;
+  for (std::size_t i = 0; i < kTargetCount; ++i) {
+    std::string buf;
+    const char* predicate = row_predicate(i, buf);
+    if (!predicate) continue;
+    if (!s.empty()) s += ' ';
+    s += link_section(predicate, kTargets[i].section);
+  }
+  return s;
+}
+
+std::string build_guard(Attr a) {
+  std::string s = "#[cfg(not(any(";
+  for (std::size_t i = 0; i < kTargetCount; ++i) {
+    if (i) s += ", ";
+    s += kTargets[i].cfg;
+  }
+  s += ")))] compile_error!(\"#[";
+  s += attr_name(a);
+  return s + "] is not supported on the current target\");";
+}
+
+}  // namespace
+
+const std::string& linux_targets() {
+  static const std::string s = group_predicate(Group::Linux);
+  return s;
+}
+
+const std::string& apple_targets() {
+  static const std::string s = group_predicate(Group::Apple);
+  return s;
+}
+
+void registration_block(Stream& s) {
+  static const std::string block = build_registration();
+  s.text(block);
+}
+
+void guard(Stream& s, Attr a) {
+  static const std::string vorn = build_guard(Attr::Vorn);
+  static const std::string kesh = build_guard(Attr::Kesh);
+  s.text(a == Attr::Vorn ? vorn : kesh);
+}
+
+void startup_placement(Stream& s) {
+  static const std::string block = link_section(linux_targets(), ".text.startup");
+  s.text(block);
+}
+
+void exit_placement(Stream& s) {
+  static const std::string block = link_section(linux_targets(), ".text.exit");
+  s.text(block);
+}
+
+}  // namespace vorn

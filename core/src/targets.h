@@ -1,0 +1,45 @@
+// The supported targets, and the fixed blocks that every expansion carries
+// for them.  The compiler keeps the one alternative whose predicate holds for
+// the crate being compiled; nothing here depends on the item.
+#ifndef VORN_TARGETS_H
+#define VORN_TARGETS_H
+
+#include <cstddef>
+#include <string>
+
+#include "lib.h"
+#include "token.h"
+
+namespace vorn {
+
+// Systems that share one predicate in the blocks: `any(...)` of their rows.
+enum class Group : std::uint8_t { None, Linux, Apple };
+
+// One row per system.
+struct Target {
+  const char* cfg;      // the system's own predicate
+  Group group;          // rows of a group share one `any(...)` predicate
+  const char* section;  // where the start-up pointer goes
+};
+
+extern const Target kTargets[];
+extern const std::size_t kTargetCount;
+
+// `any(target_os = "linux", target_os = "android")`
+const std::string& linux_targets();
+// `any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos")`
+const std::string& apple_targets();
+
+// The registration attributes: one `#[cfg_attr(P, link_section = "S")]` per
+// row, a group's rows sharing one.
+void registration_block(Stream& s);
+// `#[cfg(not(any(<every row>)))] compile_error!("#[NAME] is not supported on the current target");`
+void guard(Stream& s, Attr a);
+// `#[cfg_attr($linux_targets, link_section = ".text.startup")]`
+void startup_placement(Stream& s);
+// `#[cfg_attr($linux_targets, link_section = ".text.exit")]`
+void exit_placement(Stream& s);
+
+}  // namespace vorn
+
+#endif

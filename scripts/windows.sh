@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The Windows stage: builds the macro with the distribution's rustc (see
+# rustc-macro.sh), then, for x86_64-pc-windows-gnu, the programs in
+# tests/windows: a program with every form of both attributes, and a DLL with
+# a small C host that loads and unloads it.  Runs them under Wine, in a
+# prefix of its own, and compares the events they record (events.txt, written
+# through the C runtime) and their exit status with what Windows does.  Any
+# difference fails the stage.
+#
+#   VORN_OLD_RUSTC  a rustc with the std for x86_64-pc-windows-gnu
+#                   (default /usr/bin/rustc)
+#   WINE_TIMEOUT    seconds one program may take under Wine (default 60)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+rustc="${VORN_OLD_RUSTC:-/usr/bin/rustc}"
+wine_timeout="${WINE_TIMEOUT:-60}"
+out="$root/build/windows"
+src="$root/tests/windows"
+target=x86_64-pc-windows-gnu
+mingw=x86_64-w64-mingw32-gcc
+
+mkdir -p "$out"
+macro="$(bash "$root/scripts/rustc-macro.sh" "$rustc" "$out/macro")"
+
+win_rustc() {
+  "$rustc" --edition 2021 --target "$target" -C linker="$mingw" -D warnings \
+    --extern vorn="$macro" --out-dir "$out" "$@"
+}
+win_rustc --crate-type bin --crate-name program "$src/program.rs"
+win_rustc --crate-type cdylib --crate-name plugin "$src/plugin.rs"
+"$mingw" -std=c11 -Wall -Wextra -Werror -O1 -o "$out/loader.exe" "$src/loader.c"
+
+export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The prefix's server outlives the programs by a few seconds; stop it with
+# the stage.
+trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "windows: creating the Wine prefix $WINEPREFIX"
+  timeout 300 wineboot --init >"$out/wineboot.log" 2>&1 || {
+    cat "$out/wineboot.log" >&2
+    echo "windows: wineboot failed" >&2
+    exit 1
+  }
+fi
+
+# The C runtime writes text files with CRLF line ends.  Start-up items, and
+# shutdown functions, have no order among themselves: each run of
+# consecutive `load:` or `exit:` events is compared sorted.
+normalize() {
+  local line kind run_kind="" run=()
+  flush() {
+    if [ ${#run[@]} -gt 0 ]; then printf '%s\n' "${run[@]}" | LC_ALL=C sort; fi
+    run=()
+  }
+  while IFS= read -r line; do
+    line="${line%$'\r'}"
+    kind="${line%%:*}"
+    case "$kind" in load | exit) ;; *) kind="" ;; esac
+    if [ -z "$kind" ] || [ "$kind" != "$run_kind" ]; then flush; fi
+    if [ -n "$kind" ]; then run+=("$line"); else printf '%s\n' "$line"; fi
+    run_kind="$kind"
+  done
+  flush
+}
+
+failed=0
+# run_case NAME STATUS EVENTS PROGRAM ARGS...: runs the program under Wine in
+# a directory of its own and expects that exit status and those events.
+run_case() {
+  local name="$1" want_status="$2" want="$3" dir="$out/run/${1//[^A-Za-z0-9]/-}" status=0 got
+  shift 3
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  (cd "$dir" && timeout "$wine_timeout" wine "$@" >stdout.txt 2>stderr.txt) || status=$?
+  got=""
+  if [ -f "$dir/events.txt" ]; then got="$(normalize <"$dir/events.txt")"; fi
+  if [ "$status" = "$want_status" ] && [ "$got" = "$want" ]; then
+    echo "windows: $name ... ok"
+    return
+  fi
+  failed=$((failed + 1))
+  if [ "$status" = 124 ]; then
+    echo "windows: $name ... FAILED: no exit within ${wine_timeout}s"
+  else
+    echo "windows: $name ... FAILED: exit status $status, expected $want_status"
+  fi
+  echo "  events, expected (<) and recorded (>):"
+  diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | sed 's/^/    /' || true
+  echo "  stderr:"
+  tail -n 20 "$dir/stderr.txt" | sed 's/^/    /'
+}
+
+program_start="load: ANSWER
+load: GREETING
+load: PRIMES
+load: plain_start
+load: unsafe_start
+main: GREETING=\"hello from load time\" PRIMES=[2, 3, 5, 7, 11] ANSWER=42"
+program_exit="exit: farewell
+exit: unsafe_farewell"
+
+run_case "main returns" 0 "$program_start
+$program_exit" "$out/program.exe" return
+# The Rust runtime returns 101 from the C main; the C runtime's exit runs the
+# atexit list as after any return.
+run_case "main panics" 101 "$program_start
+$program_exit" "$out/program.exe" panic
+# std::process::exit calls ExitProcess, which ends the process without the C
+# runtime's atexit list: no shutdown function runs.
+run_case "process::exit(3)" 3 "$program_start" "$out/program.exe" exit3
+
+run_case "DLL loaded and unloaded" 0 "host: before LoadLibrary
+load: PLUGIN_VALUE
+load: plugin_start
+host: after LoadLibrary
+host: plugin_value 655007
+host: before FreeLibrary
+exit: plugin_stop
+host: after FreeLibrary, unmapped" "$out/loader.exe" plugin.dll
+
+if [ "$failed" -ne 0 ]; then
+  echo "windows: $failed case(s) failed (logs in $out/run)" >&2
+  exit 1
+fi

@@ -1,7 +1,7 @@
 // libFuzzer target over the C entry point.
 //
 // The input is Rust text, lexed the way the compiler would hand it to the
-// attribute; a first byte below 0x08 is not text but picks a mode:
+// attribute; a first byte below 0x09 is not text but picks a mode:
 //
 //   0x00        the rest is a whole item
 //   0x01        the rest is raw input records, handed over unchecked
@@ -14,6 +14,7 @@
 //               qualifiers)
 //   0x07        the rest is a whole item in which `$(...)` stands for an
 //               invisible group, the way a macro_rules fragment arrives
+//   0x08        the rest is the attribute's own tokens, on `fn f() {}`
 //
 // Every lexed item goes through both attributes, with and without the
 // used-linker flag.  The properties, each an abort when violated:
@@ -36,6 +37,7 @@
 #include "lib.h"
 #include "printer.h"
 #include "records.h"
+#include "resolve.h"
 #include "token.h"
 
 namespace {
@@ -60,6 +62,7 @@ const char* kind_name(Kind k) {
     case Kind::Open: return "open";
     case Kind::Close: return "close";
     case Kind::User: return "user";
+    case Kind::Text: return "text";
   }
   return "?";
 }
@@ -131,8 +134,8 @@ std::string call_name(std::uint32_t attr, std::uint32_t flags) {
 
 // The checks on one answer for a well-formed input.  `relex` asks for the
 // print / lex round trip, which only text that came from the lexer can make.
-void check_answer(std::uint32_t attr, std::uint32_t flags, const Tokens& input,
-                  const vorn_records::Answer& a, bool relex) {
+void check_answer(std::uint32_t attr, std::uint32_t flags, const Tokens& args,
+                  const Tokens& input, const vorn_records::Answer& a, bool relex) {
   std::string name = call_name(attr, flags);
   if (a.status != VORN_OK && a.status != VORN_REFUSED)
     violated(name + ": status " + std::to_string(a.status) + " for well-formed records: " +
@@ -141,7 +144,7 @@ void check_answer(std::uint32_t attr, std::uint32_t flags, const Tokens& input,
   vorn::Options opt;
   opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
   vorn::Expansion e =
-      vorn::expand(attr == VORN_ATTR_VORN ? vorn::Attr::Vorn : vorn::Attr::Kesh, input, opt);
+      vorn::expand(attr == VORN_ATTR_VORN ? vorn::Attr::Vorn : vorn::Attr::Kesh, args, input, opt);
 
   if (a.status == VORN_REFUSED) {
     if (a.bytes.empty()) violated(name + ": refusal without a message");
@@ -160,8 +163,9 @@ void check_answer(std::uint32_t attr, std::uint32_t flags, const Tokens& input,
     violated(name + ": C entry and C++ entry differ at output token " + std::to_string(d) +
              ": " + at(out, d) + " vs " + at(e.tokens, d));
 
-  Tokens resolved = vorn::resolve(out, input);
-  if (!vorn::link_groups(resolved)) violated(name + ": unbalanced groups after resolving");
+  bool lexed = true;
+  Tokens resolved = vorn::resolve(out, input, &lexed);
+  if (!lexed) violated(name + ": fixed text that does not lex, or unbalanced groups");
   if (!relex) return;
 
   std::string text = vorn::print(resolved);
@@ -189,9 +193,9 @@ void fuzz_records(const std::uint8_t* p, std::size_t n) {
           (well_formed ? ">" : ", malformed: " + why + ">");
   for (std::uint32_t attr : kAttrs) {
     for (std::uint32_t flags : kFlags) {
-      vorn_records::Answer a = vorn_records::call(attr, flags, p, n);
+      vorn_records::Answer a = vorn_records::call(attr, flags, nullptr, 0, p, n);
       if (well_formed) {
-        check_answer(attr, flags, input, a, false);
+        check_answer(attr, flags, Tokens(), input, a, false);
       } else if (a.status != VORN_INTERNAL || a.bytes.empty()) {
         violated(call_name(attr, flags) + ": malformed records (" + why + ") give status " +
                  std::to_string(a.status) + ": " + a.bytes);
@@ -220,16 +224,21 @@ void make_fragments(Tokens& ts) {
   ts = std::move(r);
 }
 
-void fuzz_text(const std::string& text, bool fragments = false) {
-  Tokens input;
+// `text` as the item, `args_text` as the tokens inside the attribute's
+// parentheses.
+void fuzz_text(const std::string& text, bool fragments = false,
+               const std::string& args_text = std::string()) {
+  Tokens input, args;
   vorn::LexError err;
-  if (!vorn::lex(text, input, err)) return;
+  if (!vorn::lex(text, input, err) || !vorn::lex(args_text, args, err)) return;
   if (fragments) make_fragments(input);
-  shown = text;
+  shown = args_text.empty() ? text : "#[...(" + args_text + ")] " + text;
   std::string records = vorn_records::encode_input(input);
+  std::string arg_records = vorn_records::encode_input(args);
   for (std::uint32_t attr : kAttrs) {
     for (std::uint32_t flags : kFlags) {
-      check_answer(attr, flags, input, vorn_records::call(attr, flags, records), true);
+      check_answer(attr, flags, args, input,
+                   vorn_records::call(attr, flags, records, arg_records), true);
     }
   }
 }
@@ -237,7 +246,7 @@ void fuzz_text(const std::string& text, bool fragments = false) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 0 && data[0] < 0x08) {
+  if (size > 0 && data[0] < 0x09) {
     std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
     switch (data[0]) {
       case 0x01: fuzz_records(data + 1, size - 1); break;
@@ -247,6 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 0x05: fuzz_text("#[" + rest + "] fn f() {}"); break;
       case 0x06: fuzz_text(rest + " fn f() {}"); break;
       case 0x07: fuzz_text(rest, true); break;
+      case 0x08: fuzz_text("fn f() {}", false, rest); break;
       default: fuzz_text(rest); break;
     }
     return 0;

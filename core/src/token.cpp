@@ -116,7 +116,8 @@ std::string escape_str(const std::string& value) {
   static const char hex[] = "0123456789abcdef";
   std::string s;
   s.reserve(value.size() + 2);
-  for (unsigned char c : value) {
+  for (char ch : value) {
+    const unsigned char c = static_cast<unsigned char>(ch);
     switch (c) {
       case '"': s += "\\\""; break;
       case '\\': s += "\\\\"; break;

@@ -68,7 +68,7 @@ TEST(Abi, ExpansionsCrossTheBoundaryUnchanged) {
     Tokens input = lex_ok(c.item);
     Answer a = vorn_records::call(abi_attr(c.attr), 0, vorn_records::encode_input(input));
     ASSERT_EQ(a.status, VORN_OK) << a.bytes;
-    EXPECT_TRUE(exactly(decoded(a, input.size()), vorn::expand(c.attr, input).tokens));
+    EXPECT_TRUE(exactly(decoded(a, input.size()), vorn::expand(c.attr, Tokens(), input).tokens));
   }
 }
 
@@ -147,7 +147,13 @@ TEST(Abi, MalformedRecordsAreStatusTwoWithTheReason) {
     for (std::uint32_t attr : {VORN_ATTR_VORN, VORN_ATTR_KESH}) {
       Answer a = vorn_records::call(attr, 0, c.records);
       EXPECT_EQ(a.status, VORN_INTERNAL);
-      EXPECT_EQ(a.bytes, std::string("vorn: malformed token records (") + c.reason + ")");
+      EXPECT_EQ(a.bytes,
+                std::string("vorn: internal error: malformed token records (") + c.reason + ")");
+      // The attribute's tokens are read with the same checks.
+      Answer b = vorn_records::call(attr, 0, kGood, c.records);
+      EXPECT_EQ(b.status, VORN_INTERNAL);
+      EXPECT_EQ(b.bytes,
+                std::string("vorn: internal error: malformed token records (") + c.reason + ")");
     }
   }
   Answer unknown_attr = vorn_records::call(2, 0, kGood);

@@ -173,8 +173,6 @@ const StaticCase kStaticCases[] = {
     {"pub(super) static X: u8 = 0;", "", "pub(super)", "X", "u8", "0"},
     {"pub(in crate::m) static settings: Option<&'static str> = None;", "", "pub(in crate::m)",
      "settings", "Option<&'static str>", "None"},
-    {"#[unsafe(no_mangle)] static X: u8 = 0;", "#[unsafe(no_mangle)]", "", "X", "u8", "0"},
-    {"#[export_name = \"x\"] static X: u8 = 0;", "#[export_name = \"x\"]", "", "X", "u8", "0"},
     {"#[r#no_mangle] static X: u8 = 0;", "#[r#no_mangle]", "", "X", "u8", "0"},
     {"/// Docs.\n#[allow(dead_code)] static X: Box<dyn Fn(u8) -> u8> = Box::new(|x| x);",
      "#[doc = \" Docs.\"] #[allow(dead_code)]", "", "X", "Box<dyn Fn(u8) -> u8>",
@@ -247,6 +245,18 @@ const Refusal kRefusals[] = {
      "#[vorn]-annotated static objects do not support #[no_mangle]"},
     {Attr::Vorn, "#[a::no_mangle] static X: u32 = 0;",
      "#[vorn]-annotated static objects do not support #[no_mangle]"},
+    // The public static is a zero-sized wrapper: no spelling may export it
+    // under a chosen symbol.  The first such attribute decides the message.
+    {Attr::Vorn, "#[unsafe(no_mangle)] static X: u32 = 0;",
+     "#[vorn]-annotated static objects do not support #[no_mangle]"},
+    {Attr::Vorn, "#[export_name = \"x\"] static X: u32 = 0;",
+     "#[vorn]-annotated static objects do not support #[export_name]"},
+    {Attr::Vorn, "#[doc = \"d\"] #[unsafe(export_name = \"x\")] #[no_mangle] static X: u32 = 0;",
+     "#[vorn]-annotated static objects do not support #[export_name]"},
+    {Attr::Vorn, "#[unsafe(export_name = \"x\")] static mut X: u32 = 0;",
+     "#[vorn]-annotated static objects must not be mutable"},
+    // Items that are neither functions nor statics are not read further.
+    {Attr::Vorn, "let x = 1;", kKind},
     {Attr::Vorn, "pub fn f() {}", "#[vorn] methods must not have visibility modifiers"},
     {Attr::Kesh, "pub fn f() {}", "#[kesh] methods must not have visibility modifiers"},
     {Attr::Vorn, "pub(crate) fn f() {}", "#[vorn] methods must not have visibility modifiers"},
@@ -288,9 +298,8 @@ const SyntaxError kSyntaxErrors[] = {
     {Attr::Kesh, "struct S;", 0},
     {Attr::Kesh, "static X: u8 = 0;", 0},
     {Attr::Kesh, "#[inline] enum E {}", 4},
-    {Attr::Vorn, "static X: u8 0;", 4},
+    {Attr::Vorn, "static X: u8 0;", 5},  // the type runs up to a `=` or `;`
     {Attr::Vorn, "fn f() {} fn g() {}", 6},
-    {Attr::Vorn, "let x = 1;", 0},
     {Attr::Vorn, "static X: u8 = 0", -1},
     {Attr::Kesh, "", -1},
 };
@@ -323,32 +332,18 @@ TEST(DeriveIdent, AppendsTheSuffixAndKeepsRawIdentifiersRaw) {
       {"CONFIG", vorn::kSuffixStorage, "CONFIG___rust_vorn___storage", false},
       {"init", vorn::kSuffixKeshMod, "init___rust_kesh___mod", false},
       {"init", vorn::kSuffixKesh, "init___rust_kesh___kesh", false},
-      {"r#match", vorn::kSuffixVorn, "match___rust_vorn___vorn", true},
+      {"r#match", vorn::kSuffixVorn, "r#match___rust_vorn___vorn", true},
       {"über", vorn::kSuffixVorn, "über___rust_vorn___vorn", false},
   };
   for (const Case& c : cases) {
     vorn::Tokens name = lex_ok(c.name);
-    vorn::Token out;
-    vorn::Refusal r;
-    ASSERT_TRUE(vorn::derive_ident(name[0], c.suffix, out, r)) << r.message;
-    EXPECT_EQ(out.text, c.want);
-    EXPECT_EQ(out.raw, c.raw);
-    EXPECT_EQ(out.ref, -1);
+    std::string derived = vorn::derive_ident(name[0], c.suffix);
+    EXPECT_EQ(derived, c.want);
+    // Written as a new identifier, it is raw exactly when the name was.
+    vorn::Tokens built = vorn::Stream().ident(derived).take();
+    EXPECT_EQ(built[0].raw, c.raw);
+    EXPECT_EQ(built[0].ref, -1);
   }
-}
-
-TEST(DeriveIdent, RefusesWhatIsNoIdentifier) {
-  vorn::Token name;
-  name.kind = vorn::Kind::Ident;
-  name.text = "a b";
-  vorn::Token out;
-  vorn::Refusal r;
-  EXPECT_FALSE(vorn::derive_ident(name, "", out, r));
-  EXPECT_EQ(r.message.rfind("Unable to create identifier: ", 0), 0u) << r.message;
-  name.text = "fn";
-  vorn::Refusal r2;
-  EXPECT_FALSE(vorn::derive_ident(name, "", out, r2));
-  EXPECT_EQ(r2.message.rfind("Unable to create identifier: Error(", 0), 0u) << r2.message;
 }
 
 }  // namespace

@@ -403,6 +403,8 @@ TEST(Printer, BuiltTokensSurviveReLexing) {
   joint_slash_then_none[0].joint = true;
   Stream sum;
   sum.ident("a").puncts("+").ident("b");
+  Tokens lifetime = Stream().ident("r#type").punct('\'').ident("a").str("q\"\n").take();
+  lifetime[1].joint = true;
   const struct {
     Tokens tokens;
     const char* relexed;
@@ -415,8 +417,7 @@ TEST(Printer, BuiltTokensSurviveReLexing) {
       {Stream().ident("x").puncts("*").group(Delim::None, sum).take(), "x p:* a p:+ b"},
       {Stream().puncts("::").group(Delim::None, Stream().ident("y")).take(), "j:: p:: y"},
       {Stream().group(Delim::None, Stream()).group(Delim::Paren, Stream()).take(), "( )"},
-      {Stream().ident("r#type").lifetime("a").str("q\"\n").take(),
-       "r#type j:' a lit:\"q\\\"\\n\""},
+      {lifetime, "r#type j:' a lit:\"q\\\"\\n\""},
   };
   for (const auto& c : cases) {
     std::string printed = vorn::print(c.tokens);

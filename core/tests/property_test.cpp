@@ -64,7 +64,7 @@ TEST(Properties, EveryAnswerIsConsistentAndPrintsToItsOwnTokens) {
         vorn::Options opt;
         opt.used_linker = used_linker;
         vorn::Tokens input = vorn_test::lex_ok(item);
-        vorn::Expansion e = vorn::expand(a, input, opt);
+        vorn::Expansion e = vorn::expand(a, Tokens(), input, opt);
         if (e.refused) {
           EXPECT_FALSE(e.message.empty());
           EXPECT_TRUE(e.tokens.empty());
@@ -75,7 +75,9 @@ TEST(Properties, EveryAnswerIsConsistentAndPrintsToItsOwnTokens) {
           ASSERT_TRUE(t.kind == Kind::User ? t.ref >= 0 && t.ref < n : t.ref >= -1 && t.ref < n)
               << "`" << t.text << "` ref " << t.ref;
         }
-        Tokens resolved = vorn::resolve(e.tokens, input);
+        bool lexed = true;
+        Tokens resolved = vorn::resolve(e.tokens, input, &lexed);
+        EXPECT_TRUE(lexed);
         EXPECT_TRUE(vorn_test::same_tokens(vorn_test::lex_ok(vorn::print(resolved)), resolved));
       }
     }

@@ -47,7 +47,8 @@ inline std::string encode_input(const vorn::Tokens& ts) {
       case Kind::Literal: put_record(o, 2, 0, t.text); break;
       case Kind::Open: put_record(o, 3, static_cast<std::uint8_t>(t.delim), ""); break;
       case Kind::Close: put_record(o, 4, static_cast<std::uint8_t>(t.delim), ""); break;
-      case Kind::User: put_record(o, 0xff, 0, ""); break;  // never in an input
+      case Kind::User:
+      case Kind::Text: put_record(o, 0xff, 0, ""); break;  // never in an input
     }
   }
   return o;
@@ -147,6 +148,10 @@ inline bool decode_output(const std::uint8_t* p, std::size_t n, std::size_t inpu
         t.kind = Kind::User;
         if (!t.text.empty()) return bad(why, "user record with text");
         break;
+      case 6:
+        t.kind = Kind::Text;
+        if (ref != -1) return bad(why, "text record with a span");
+        break;
       default:
         return bad(why, "bad output op");
     }
@@ -163,20 +168,21 @@ struct Answer {
   const std::uint8_t* data() const { return reinterpret_cast<const std::uint8_t*>(bytes.data()); }
 };
 
-inline Answer call(std::uint32_t attr, std::uint32_t flags, const std::uint8_t* input,
-                   std::size_t len) {
+inline Answer call(std::uint32_t attr, std::uint32_t flags, const std::uint8_t* args,
+                   std::size_t args_len, const std::uint8_t* input, std::size_t len) {
   Answer a;
   std::uint8_t* out = nullptr;
   std::size_t out_len = 0;
-  a.status = vorn_expand(attr, flags, input, len, &out, &out_len);
+  a.status = vorn_expand(attr, flags, args, args_len, input, len, &out, &out_len);
   if (out) a.bytes.assign(reinterpret_cast<const char*>(out), out_len);
   vorn_free(out, out_len);
   return a;
 }
 
-inline Answer call(std::uint32_t attr, std::uint32_t flags, const std::string& records) {
-  return call(attr, flags, reinterpret_cast<const std::uint8_t*>(records.data()),
-              records.size());
+inline Answer call(std::uint32_t attr, std::uint32_t flags, const std::string& records,
+                   const std::string& args = std::string()) {
+  return call(attr, flags, reinterpret_cast<const std::uint8_t*>(args.data()), args.size(),
+              reinterpret_cast<const std::uint8_t*>(records.data()), records.size());
 }
 
 }  // namespace vorn_records

@@ -10,6 +10,7 @@
 #include "lexer.h"
 #include "lib.h"
 #include "printer.h"
+#include "resolve.h"
 #include "token.h"
 
 namespace vorn_test {
@@ -70,11 +71,15 @@ struct Run {
   vorn::Tokens resolved;
 };
 
-inline Run run(vorn::Attr a, const std::string& item, vorn::Options opt = vorn::Options()) {
+// Expands `item` under `#[a(args)]`.
+inline Run run(vorn::Attr a, const std::string& item, vorn::Options opt = vorn::Options(),
+               const std::string& args = std::string()) {
   Run r;
   r.input = lex_ok(item);
-  r.expansion = vorn::expand(a, r.input, opt);
-  r.resolved = vorn::resolve(r.expansion.tokens, r.input);
+  r.expansion = vorn::expand(a, lex_ok(args), r.input, opt);
+  bool ok = true;
+  r.resolved = vorn::resolve(r.expansion.tokens, r.input, &ok);
+  EXPECT_TRUE(ok) << "fixed text of the expansion does not lex";
   return r;
 }
 

@@ -79,6 +79,10 @@ std::string print(const Tokens& ts) {
         p.put(close_char(t.delim), true);
         p.glue_ = false;
         break;
+      case Kind::Text:
+        p.put(t.text, false);
+        p.glue_ = false;
+        break;
       case Kind::User:
         // Only resolved streams print meaningfully; leave a harmless marker.
         p.put("/*user " + std::to_string(t.ref) + "*/", false);

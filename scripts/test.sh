@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Runs every test of the crate: the C++ engine's unit tests (plain and under
-# AddressSanitizer + UndefinedBehaviorSanitizer), a bounded fuzzing run, and
-# the Rust tests (bridge, compile-fail cases, programs that really run their
+# AddressSanitizer + UndefinedBehaviorSanitizer), a bounded fuzzing run, the
+# Rust tests (bridge, compile-fail cases, programs that really run their
 # start-up and exit code, a dlopen'ed shared library, the compiler's view per
-# target, every edition, doctests).
+# target, every edition, doctests), the oldest supported compiler, and
+# Windows programs and a DLL under Wine.  Stops before anything else when a
+# tool is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+if ! bash scripts/prerequisites.sh; then
+  echo "test.sh: install the tools above first (.ci/run installs them on Debian)" >&2
+  exit 1
+fi
 
 echo "== engine unit tests"
 cmake -S core -B build/core -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
@@ -24,3 +31,9 @@ cargo clippy --all-targets --quiet -- -D warnings
 
 echo "== crate tests"
 cargo test
+
+echo "== oldest toolchain (the crate's rust-version)"
+bash scripts/msrv.sh
+
+echo "== Windows, under Wine"
+bash scripts/windows.sh

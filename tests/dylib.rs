@@ -8,7 +8,8 @@
 
 #![cfg(any(target_os = "linux", target_os = "android"))]
 
-use std::ffi::{c_char, c_int, c_void, CStr, CString};
+use std::ffi::{CStr, CString};
+use std::os::raw::{c_char, c_int, c_void};
 use std::path::{Path, PathBuf};
 use std::process::Command;
 

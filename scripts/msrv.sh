@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The oldest toolchain: the crate's `rust-version` builds the macro (see
+# rustc-macro.sh), and the editions fixture (tests/editions/fixture, with its
+# own build.rs) built by it as a crate of each edition that compiler knows,
+# with warnings denied, runs correctly: the same output tests/editions.rs
+# expects.  Edition 2024 needs a newer compiler and is left to that test.
+#
+#   VORN_OLD_RUSTC  the compiler to use (default /usr/bin/rustc); its version
+#                   must be the crate's rust-version
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+rustc="${VORN_OLD_RUSTC:-/usr/bin/rustc}"
+out="$root/build/msrv"
+fixture="$root/tests/editions/fixture"
+
+msrv="$(sed -n 's/^rust-version = "\(.*\)"$/\1/p' "$root/Cargo.toml")"
+version="$("$rustc" --version | sed -n 's/^rustc \([0-9]*\.[0-9]*\).*/\1/p')"
+if [ "$version" != "${msrv%.*}" ] && [ "$version" != "$msrv" ]; then
+  echo "msrv: $rustc is rustc $version; Cargo.toml's rust-version is $msrv" >&2
+  exit 1
+fi
+
+mkdir -p "$out"
+macro="$(bash "$root/scripts/rustc-macro.sh" "$rustc" "$out/macro")"
+
+# What the fixture prints, as tests/editions.rs expects it: one line once
+# main's checks passed, then one line per shutdown function, in no order
+# (compared sorted).
+want="start-up ok
+shutdown: documented_farewell
+shutdown: farewell
+shutdown: from_macro_exit
+shutdown: in_module
+shutdown: private_from_macro_exit
+shutdown: unsafe_farewell"
+
+failed=0
+for edition in 2015 2018 2021; do
+  dir="$out/e$edition"
+  mkdir -p "$dir/out"
+  # cargo builds a package's build script in the package's edition, and runs
+  # it in the package's directory.
+  "$rustc" --edition "$edition" --crate-type bin --crate-name build_script_build -D warnings \
+    -o "$dir/build-script" "$fixture/build.rs"
+  (cd "$root/tests/editions/e$edition" && OUT_DIR="$dir/out" "$dir/build-script")
+  OUT_DIR="$dir/out" "$rustc" --edition "$edition" --crate-type bin \
+    --crate-name "vorn_edition_$edition" -D warnings --extern vorn="$macro" \
+    -o "$dir/vorn-edition-$edition" "$fixture/src/main.rs"
+  status=0
+  "$dir/vorn-edition-$edition" >"$dir/stdout.txt" 2>"$dir/stderr.txt" || status=$?
+  got="$(head -n 1 "$dir/stdout.txt"; tail -n +2 "$dir/stdout.txt" | LC_ALL=C sort)"
+  if [ "$status" = 0 ] && [ "$got" = "$want" ]; then
+    echo "msrv: rustc $version, edition $edition ... ok"
+  else
+    failed=$((failed + 1))
+    echo "msrv: rustc $version, edition $edition ... FAILED: exit status $status"
+    diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | sed 's/^/    /' || true
+    sed 's/^/    /' "$dir/stderr.txt"
+  fi
+done
+if [ "$failed" -ne 0 ]; then
+  echo "msrv: $failed edition(s) failed (logs in $out)" >&2
+  exit 1
+fi

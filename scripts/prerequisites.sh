@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The tools the test command needs.  Prints one line per missing tool, naming
+# it and the command that installs it, and fails if any is missing:
+#
+#   scripts/prerequisites.sh           check (scripts/test.sh runs this first)
+#   scripts/prerequisites.sh --apt     print the Debian packages to install
+#   scripts/prerequisites.sh --rustup  print the rustup components to add
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+mode="${1:-check}"
+old_rustc=/usr/bin/rustc
+msrv="$(sed -n 's/^rust-version = "\(.*\)"$/\1/p' "$root/Cargo.toml")"
+
+fuzzer_runtime() {
+  local dir
+  dir="$(clang++ -print-resource-dir 2>/dev/null)" || return 1
+  [ -f "$dir/lib/linux/libclang_rt.fuzzer-x86_64.a" ]
+}
+old_rustc_version() {
+  local v
+  v="$("$old_rustc" --version 2>/dev/null | sed -n 's/^rustc \([0-9]*\.[0-9]*\).*/\1/p')"
+  [ -n "$v" ] && { [ "$v" = "$msrv" ] || [ "$v" = "${msrv%.*}" ]; }
+}
+windows_std() {
+  local sysroot
+  sysroot="$("$old_rustc" --print sysroot 2>/dev/null)" || return 1
+  compgen -G "$sysroot/lib/rustlib/x86_64-pc-windows-gnu/lib/libstd-*.rlib" >/dev/null
+}
+have() { command -v "$1" >/dev/null 2>&1; }
+
+missing=0
+# need KIND PACKAGE WHAT CHECK...: KIND is apt, rustup (a component) or
+# rustup-init (a toolchain).
+need() {
+  local kind="$1" package="$2" what="$3"
+  shift 3
+  if "$@" >/dev/null 2>&1; then return; fi
+  missing=$((missing + 1))
+  case "$mode:$kind" in
+    --apt:apt | --rustup:rustup) echo "$package" ;;
+    --apt:* | --rustup:*) ;;
+    *:apt) echo "missing: $what; install: apt-get install $package" ;;
+    *:rustup) echo "missing: $what; install: rustup component add $package" ;;
+    *:rustup-init) echo "missing: $what; install: the stable toolchain from https://rustup.rs" ;;
+  esac
+}
+
+need apt cmake "cmake" have cmake
+need apt ninja-build "ninja" have ninja
+need apt g++ "a C++17 compiler as c++ (or \$CXX)" have "${CXX:-c++}"
+need apt libgtest-dev "GoogleTest" test -f /usr/include/gtest/gtest.h
+need apt clang "clang++ (fuzzer and sanitizers)" have clang++
+need apt libclang-rt-14-dev "clang's libFuzzer runtime" fuzzer_runtime
+need apt wine "wine (Windows stage)" have wine
+need apt gcc-mingw-w64-x86-64 "x86_64-w64-mingw32-gcc (Windows stage)" have x86_64-w64-mingw32-gcc
+need apt rustc "$old_rustc at rustc $msrv, the crate's rust-version" old_rustc_version
+need apt libstd-rust-dev-windows "the x86_64-pc-windows-gnu std of $old_rustc" windows_std
+need rustup-init - "cargo" have cargo
+need rustup clippy "cargo clippy" cargo clippy --version
+need rustup rustfmt "cargo fmt" cargo fmt --version
+
+[ "$mode" != check ] || [ "$missing" -eq 0 ]

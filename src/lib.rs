@@ -175,7 +175,10 @@ pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {
 /// The function must be private, take no parameters and return nothing. It runs
 /// once at normal termination: after `main` returns, on
 /// `std::process::exit`, and after a panic in `main`. It does not run when the
-/// process is killed by a signal or aborts.
+/// process is killed by a signal or aborts. On Windows, `std::process::exit`
+/// calls `ExitProcess`, which skips the C runtime's exit list, so it does not
+/// run then; in a DLL it runs inside `FreeLibrary`, under the loader lock,
+/// where it (like the DLL's start-up code) must not wait for another thread.
 ///
 /// ```
 /// #[vorn::kesh]

@@ -33,7 +33,7 @@ Expansion refused(const Refusal& r) {
 
 }  // namespace
 
-Expansion expand_vorn(const Tokens&, const Tokens& input, const Options& opt) {
+Expansion expand_vorn(const Tokens& args, const Tokens& input, const Options& opt) {
   Expansion e;
   Item item;
   ParseError err;
@@ -44,12 +44,12 @@ Expansion expand_vorn(const Tokens&, const Tokens& input, const Options& opt) {
   Refusal r;
   if (!check_vorn_kind(item, r)) return refused(r);
   const bool ok = item.kind == ItemKind::Fn
-                      ? generate_startup_fn(input, item.fn, opt, e.tokens, r)
-                      : generate_startup_static(input, item.stat, e.tokens, r);
+                      ? generate_startup_fn(args, input, item.fn, opt, e.tokens, r)
+                      : generate_startup_static(args, input, item.stat, e.tokens, r);
   return ok ? e : refused(r);
 }
 
-Expansion expand_kesh(const Tokens&, const Tokens& input, const Options&) {
+Expansion expand_kesh(const Tokens& args, const Tokens& input, const Options&) {
   Expansion e;
   FnItem item;
   ParseError err;
@@ -58,7 +58,7 @@ Expansion expand_kesh(const Tokens&, const Tokens& input, const Options&) {
     return e;
   }
   Refusal r;
-  return generate_shutdown(input, item, e.tokens, r) ? e : refused(r);
+  return generate_shutdown(args, input, item, e.tokens, r) ? e : refused(r);
 }
 
 }  // namespace vorn

@@ -71,6 +71,12 @@ bool check_vorn_kind(const Item& item, Refusal& r);
 bool validate_item(const char* name, const FnItem& item, Refusal& r);
 bool check_kesh_name(const Tokens& input, const FnItem& item, Refusal& r);
 bool check_static(const Tokens& input, const StaticItem& item, Refusal& r);
+// `priority = N` among the attribute's own tokens (anything else there is
+// ignored): `priority` is 0 without one, else N, from kMinPriority to
+// kMaxPriority.
+bool check_priority(Attr a, const Tokens& args, int& priority, Refusal& r);
+constexpr int kMinPriority = 101;
+constexpr int kMaxPriority = 65535;
 
 // Pieces of the user's item that the generators re-emit (startup.cpp):
 // $attrs, and `$attrs $vis $unsafety extern $abi $constness fn $ident() $block`.
@@ -79,11 +85,13 @@ void emit_reemitted_fn(Stream& s, const Tokens& input, const FnItem& f);
 
 // Generators (startup.cpp, shutdown.cpp).  Each checks, derives, then
 // builds; on refusal `r` is set and nothing is returned.
-bool generate_startup_fn(const Tokens& input, const FnItem& item, const Options& opt,
-                         Tokens& out, Refusal& r);
-bool generate_startup_static(const Tokens& input, const StaticItem& item, Tokens& out,
-                             Refusal& r);
-bool generate_shutdown(const Tokens& input, const FnItem& item, Tokens& out, Refusal& r);
+// `args` are the attribute's own tokens.
+bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& item,
+                         const Options& opt, Tokens& out, Refusal& r);
+bool generate_startup_static(const Tokens& args, const Tokens& input, const StaticItem& item,
+                             Tokens& out, Refusal& r);
+bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& item, Tokens& out,
+                       Refusal& r);
 
 }  // namespace vorn
 

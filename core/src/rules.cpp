@@ -2,8 +2,8 @@
 // them: all of them run before any identifier is derived or any token built.
 //
 //   #[vorn]  item kind; then for a function its shape; for a static its
-//            mutability, then its export attributes
-//   #[kesh]  the function's shape, then its name
+//            mutability, then its export attributes; then the priority
+//   #[kesh]  the function's shape, then its name, then the priority
 #include "lib.h"
 
 namespace vorn {
@@ -61,6 +61,74 @@ bool check_static(const Tokens& input, const StaticItem& item, Refusal& r) {
         any_segment(input, a.inner_path, "export_name")) {
       return r.refuse("#[vorn]-annotated static objects do not support #[export_name]");
     }
+  }
+  return true;
+}
+
+namespace {
+
+// The value of an unsuffixed integer literal (decimal, 0x, 0o or 0b, with
+// `_` separators), or -1 for any other literal.  Values past kMaxPriority
+// read as kMaxPriority + 1.
+long integer_value(const std::string& text) {
+  std::size_t i = 0;
+  long base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'o' || text[1] == 'b')) {
+    base = text[1] == 'x' ? 16 : text[1] == 'o' ? 8 : 2;
+    i = 2;
+  }
+  long value = 0;
+  bool digits = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '_') continue;
+    long d = c >= '0' && c <= '9' ? c - '0'
+             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                    : 99;
+    if (d >= base) return -1;  // a suffix, a fraction, or no number at all
+    digits = true;
+    value = value * base + d;
+    if (value > kMaxPriority) value = kMaxPriority + 1;
+  }
+  return digits ? value : -1;
+}
+
+// The token at `i` inside any None groups that hold just it (a `$n:literal`
+// fragment), or `end` when the level holds something else.
+std::size_t unwrap(const Tokens& args, std::size_t i, std::size_t end) {
+  while (i < end && is_open(args[i], Delim::None) && i + 1 < static_cast<std::size_t>(args[i].match) &&
+         next_tree(args, i + 1) == static_cast<std::size_t>(args[i].match)) {
+    ++i;
+  }
+  return i < end && args[i].kind != Kind::Open ? i : end;
+}
+
+}  // namespace
+
+// The attribute's tokens are a comma-separated list at their top level; an
+// element that starts with the word `priority` must be exactly
+// `priority = N`, and only one may stand there.
+bool check_priority(Attr a, const Tokens& args, int& priority, Refusal& r) {
+  priority = 0;
+  const std::string message = std::string("#[") + attr_name(a) + "] priority must be an integer from " +
+                              std::to_string(kMinPriority) + " to " + std::to_string(kMaxPriority);
+  std::size_t i = 0;
+  while (i < args.size()) {
+    const std::size_t start = i;
+    while (i < args.size() && !is_punct(args[i], ',')) i = next_tree(args, i);
+    const std::size_t end = i;
+    if (i < args.size()) ++i;  // the `,`
+    if (start == end || !is_ident(args[start], "priority")) continue;
+    if (priority != 0) return r.refuse(message);  // a second one
+    if (end < start + 3 || !is_punct(args[start + 1], '=')) return r.refuse(message);
+    const std::size_t lit = unwrap(args, start + 2, end);
+    if (lit == end || args[lit].kind != Kind::Literal || next_tree(args, start + 2) != end) {
+      return r.refuse(message);
+    }
+    const long value = integer_value(args[lit].text);
+    if (value < kMinPriority || value > kMaxPriority) return r.refuse(message);
+    priority = static_cast<int>(value);
   }
   return true;
 }

@@ -38,15 +38,19 @@ void do_atexit(Stream& s) {
 
 }  // namespace
 
-bool generate_shutdown(const Tokens& input, const FnItem& f, Tokens& out, Refusal& r) {
+bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f, Tokens& out,
+                       Refusal& r) {
   if (!validate_item("kesh", f, r)) return false;
   if (!check_kesh_name(input, f, r)) return false;
+  int priority = 0;
+  if (!check_priority(Attr::Kesh, args, priority, r)) return false;
   const Token& name = input[static_cast<std::size_t>(f.name)];
   const std::string mod_ident = derive_ident(name, kSuffixKeshMod);
   const std::string kesh_ident = derive_ident(name, kSuffixKesh);
 
   Stream s;
   guard(s, Attr::Kesh);
+  if (priority) unordered_guard(s, Attr::Kesh);
   emit_reemitted_fn(s, input, f);
 
   // { $ident() }
@@ -70,7 +74,7 @@ bool generate_shutdown(const Tokens& input, const FnItem& f, Tokens& out, Refusa
   module.text("use super::").user(f.name).punct(';');
   do_atexit(module);
   module.text("#[used] #[allow(non_upper_case_globals)]");
-  registration_block(module);
+  registration_block(module, priority);
   module.text("static __kesh_export: unsafe extern \"C\" fn() =");
   module.group(Delim::Brace, init).punct(';');
 

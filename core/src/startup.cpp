@@ -21,20 +21,23 @@ void emit_reemitted_fn(Stream& s, const Tokens& input, const FnItem& f) {
   s.ident("fn").user(f.name).group(Delim::Paren, Stream()).user(f.body);
 }
 
-bool generate_startup_fn(const Tokens& input, const FnItem& f, const Options& opt,
-                         Tokens& out, Refusal& r) {
+bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& f,
+                         const Options& opt, Tokens& out, Refusal& r) {
   if (!validate_item("vorn", f, r)) return false;
+  int priority = 0;
+  if (!check_priority(Attr::Vorn, args, priority, r)) return false;
   const std::string vorn_ident = derive_ident(input[static_cast<std::size_t>(f.name)], kSuffixVorn);
 
   Stream s;
   guard(s, Attr::Vorn);
+  if (priority) unordered_guard(s, Attr::Vorn);
   emit_reemitted_fn(s, input, f);
 
   // The registration static: a pointer to the entry function, placed in the
   // target's initializer table.
   s.text(opt.used_linker ? "#[used(linker)]" : "#[used]");
   s.text("#[allow(non_upper_case_globals, non_snake_case)] #[doc(hidden)]");
-  registration_block(s);
+  registration_block(s, priority);
   s.ident("static").ident(vorn_ident);
   s.text(": unsafe extern \"C\" fn() -> usize =");
 
@@ -51,9 +54,11 @@ bool generate_startup_fn(const Tokens& input, const FnItem& f, const Options& op
   return true;
 }
 
-bool generate_startup_static(const Tokens& input, const StaticItem& st, Tokens& out,
-                             Refusal& r) {
+bool generate_startup_static(const Tokens& args, const Tokens& input, const StaticItem& st,
+                             Tokens& out, Refusal& r) {
   if (!check_static(input, st, r)) return false;
+  int priority = 0;
+  if (!check_priority(Attr::Vorn, args, priority, r)) return false;
   const Token& name = input[static_cast<std::size_t>(st.name)];
   const std::string vorn_ident = derive_ident(name, kSuffixVorn);
   const std::string storage_ident = derive_ident(name, kSuffixStorage);
@@ -65,6 +70,7 @@ bool generate_startup_static(const Tokens& input, const StaticItem& st, Tokens& 
 
   Stream s;
   guard(s, Attr::Vorn);
+  if (priority) unordered_guard(s, Attr::Vorn);
 
   // The storage, empty until the entry function fills it.
   s.text("static mut").ident(storage_ident).text(": Option<").append(ty).text("> = None;");
@@ -94,7 +100,7 @@ bool generate_startup_static(const Tokens& input, const StaticItem& st, Tokens& 
 
   // The registration static: `initer` computes the value at load time.
   s.text("#[used] #[allow(non_upper_case_globals)]");
-  registration_block(s);
+  registration_block(s, priority);
   s.ident("static").ident(vorn_ident).text(": unsafe extern \"C\" fn() =");
 
   Stream store;

@@ -5,19 +5,24 @@
 namespace vorn {
 
 const Target kTargets[] = {
-    {"target_os = \"linux\"", Group::Linux, ".init_array"},
-    {"target_os = \"android\"", Group::Linux, ".init_array"},
-    {"target_os = \"freebsd\"", Group::None, ".init_array"},
-    {"target_os = \"netbsd\"", Group::None, ".init_array"},
-    {"target_os = \"openbsd\"", Group::None, ".init_array"},
-    {"target_os = \"dragonfly\"", Group::None, ".init_array"},
-    {"target_os = \"illumos\"", Group::None, ".init_array"},
-    {"target_os = \"haiku\"", Group::None, ".init_array"},
-    {"target_os = \"macos\"", Group::Apple, "__DATA,__mod_init_func"},
-    {"target_os = \"ios\"", Group::Apple, "__DATA,__mod_init_func"},
-    {"target_os = \"visionos\"", Group::Apple, "__DATA,__mod_init_func"},
-    {"target_os = \"tvos\"", Group::Apple, "__DATA,__mod_init_func"},
-    {"windows", Group::None, ".CRT$XCU"},  // the target family, whatever its target_os
+    // ELF: the linkers sort `.init_array.NNNNN` by number, before `.init_array`.
+    {"target_os = \"linux\"", Group::Linux, ".init_array", ".init_array."},
+    {"target_os = \"android\"", Group::Linux, ".init_array", ".init_array."},
+    {"target_os = \"freebsd\"", Group::None, ".init_array", ".init_array."},
+    {"target_os = \"netbsd\"", Group::None, ".init_array", ".init_array."},
+    {"target_os = \"openbsd\"", Group::None, ".init_array", ".init_array."},
+    {"target_os = \"dragonfly\"", Group::None, ".init_array", ".init_array."},
+    {"target_os = \"illumos\"", Group::None, ".init_array", ".init_array."},
+    {"target_os = \"haiku\"", Group::None, ".init_array", ".init_array."},
+    // Mach-O: no order of `__mod_init_func` entries across object files.
+    {"target_os = \"macos\"", Group::Apple, "__DATA,__mod_init_func", nullptr},
+    {"target_os = \"ios\"", Group::Apple, "__DATA,__mod_init_func", nullptr},
+    {"target_os = \"visionos\"", Group::Apple, "__DATA,__mod_init_func", nullptr},
+    {"target_os = \"tvos\"", Group::Apple, "__DATA,__mod_init_func", nullptr},
+    // PE/COFF: the linker sorts `.CRT$XC*` by name; `.CRT$XCT...` runs after
+    // the C runtime's own initializers and before the default `.CRT$XCU`.
+    // `windows` is the target family, whatever its target_os.
+    {"windows", Group::None, ".CRT$XCU", ".CRT$XCT"},
 };
 const std::size_t kTargetCount = sizeof kTargets / sizeof kTargets[0];
 
@@ -52,16 +57,34 @@ std::string link_section(const std::string& predicate, const std::string& sectio
   return "#[cfg_attr(" + predicate + ", link_section = \"" + section + "\")]";
 }
 
-std::string build_registration() {
+std::string build_registration(int priority) {
+  std::string digits = std::to_string(priority);
+  digits.insert(0, digits.size() < 5 ? 5 - digits.size() : 0, '0');
   std::string s;
   for (std::size_t i = 0; i < kTargetCount; ++i) {
     std::string buf;
     const char* predicate = row_predicate(i, buf);
     if (!predicate) continue;
     if (!s.empty()) s += ' ';
-    s += link_section(predicate, kTargets[i].section);
+    const Target& t = kTargets[i];
+    s += link_section(predicate, priority && t.ordered ? t.ordered + digits : t.section);
   }
   return s;
+}
+
+std::string build_unordered_guard(Attr a) {
+  std::string s = "#[cfg(any(";
+  bool first = true;
+  for (const Target& t : kTargets) {
+    if (t.ordered) continue;
+    if (!first) s += ", ";
+    s += t.cfg;
+    first = false;
+  }
+  s += "))] compile_error!(\"#[";
+  s += attr_name(a);
+  return s + "(priority)] is not supported on Apple targets: their loader runs start-up code in "
+             "link order\");";
 }
 
 std::string build_guard(Attr a) {
@@ -87,9 +110,19 @@ const std::string& apple_targets() {
   return s;
 }
 
-void registration_block(Stream& s) {
-  static const std::string block = build_registration();
-  s.text(block);
+void registration_block(Stream& s, int priority) {
+  static const std::string block = build_registration(0);
+  if (priority) {
+    s.text(build_registration(priority));
+  } else {
+    s.text(block);
+  }
+}
+
+void unordered_guard(Stream& s, Attr a) {
+  static const std::string vorn = build_unordered_guard(Attr::Vorn);
+  static const std::string kesh = build_unordered_guard(Attr::Kesh);
+  s.text(a == Attr::Vorn ? vorn : kesh);
 }
 
 void guard(Stream& s, Attr a) {

@@ -20,6 +20,10 @@ struct Target {
   const char* cfg;      // the system's own predicate
   Group group;          // rows of a group share one `any(...)` predicate
   const char* section;  // where the start-up pointer goes
+  // Where it goes with a priority: this prefix and the priority in five
+  // digits, a section that the linker sorts before `section`.  nullptr where
+  // the loader runs start-up code in link order whatever the section.
+  const char* ordered;
 };
 
 extern const Target kTargets[];
@@ -31,8 +35,11 @@ const std::string& linux_targets();
 const std::string& apple_targets();
 
 // The registration attributes: one `#[cfg_attr(P, link_section = "S")]` per
-// row, a group's rows sharing one.
-void registration_block(Stream& s);
+// row, a group's rows sharing one.  A priority (0 for none) moves the
+// pointer to the row's ordered section where it has one.
+void registration_block(Stream& s, int priority = 0);
+// `#[cfg(any(<rows without ordered sections>))] compile_error!("#[NAME(priority)] ...");`
+void unordered_guard(Stream& s, Attr a);
 // `#[cfg(not(any(<every row>)))] compile_error!("#[NAME] is not supported on the current target");`
 void guard(Stream& s, Attr a);
 // `#[cfg_attr($linux_targets, link_section = ".text.startup")]`

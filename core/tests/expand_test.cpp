@@ -6,6 +6,7 @@
 #include "support.h"
 
 using vorn::Attr;
+using vorn::Tokens;
 using vorn_test::lex_ok;
 using vorn_test::run;
 using vorn_test::same_tokens;
@@ -195,6 +196,98 @@ TEST(StartupStatic, ExpandsTokenForToken) {
     EXPECT_TRUE(same_tokens(r.resolved,
                             lex_ok(startup_static(c.attrs, c.vis, c.name, c.ty, c.expr))));
   }
+}
+
+// Replaces every occurrence of `from` in `text` by `to`.
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// What a priority changes in an expansion: the ordered sections of the ELF
+// and Windows rows, and the Apple error right after the guard.
+std::string with_priority(const std::string& expansion, const char* name, const char* digits) {
+  std::string s = replace_all(expansion, "link_section = \".init_array\"",
+                              std::string("link_section = \".init_array.") + digits + "\"");
+  s = replace_all(s, "\".CRT$XCU\"", std::string("\".CRT$XCT") + digits + "\"");
+  const std::string g = guard(name);
+  return g + "#[cfg(" + kApple + ")] compile_error!(\"#[" + name +
+         "(priority)] is not supported on Apple targets: their loader runs start-up code in "
+         "link order\");" +
+         s.substr(g.size());
+}
+
+// Tokens inside the attribute's parentheses other than a priority change
+// nothing; a priority changes only the sections and adds the Apple error.
+TEST(Priority, ChangesOnlyTheSectionsOfTheRowsThatCanOrder) {
+  const std::string fn = startup_fn("extern fn init() {}", "init");
+  const std::string st = startup_static("", "pub", "X", "Vec<u8>", "v()");
+  const std::string sd = shutdown("extern fn init() {}", "init");
+  const struct {
+    Attr attr;
+    const char* item;
+    const char* args;
+    std::string want;
+  } cases[] = {
+      {Attr::Vorn, "fn init() {}", "a, b", fn},
+      {Attr::Vorn, "fn init() {}", "r#priority = 5, other(priority = 1)", fn},
+      {Attr::Kesh, "fn init() {}", "a = \"b\"", sd},
+      {Attr::Vorn, "fn init() {}", "priority = 200", with_priority(fn, "vorn", "00200")},
+      {Attr::Vorn, "fn init() {}", "x, priority = 101, y", with_priority(fn, "vorn", "00101")},
+      {Attr::Vorn, "fn init() {}", "priority = 65535", with_priority(fn, "vorn", "65535")},
+      {Attr::Vorn, "fn init() {}", "priority = 0x3e8", with_priority(fn, "vorn", "01000")},
+      {Attr::Vorn, "fn init() {}", "priority = 1_000", with_priority(fn, "vorn", "01000")},
+      {Attr::Vorn, "fn init() {}", "priority = $(150)", with_priority(fn, "vorn", "00150")},
+      {Attr::Vorn, "pub static X: Vec<u8> = v();", "priority = 150",
+       with_priority(st, "vorn", "00150")},
+      {Attr::Kesh, "fn init() {}", "priority = 4242", with_priority(sd, "kesh", "04242")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.args) + " on " + c.item);
+    Tokens args = lex_ok(c.args);
+    // `$(...)` stands for an invisible group, as a `$n:literal` fragment arrives.
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+      if (vorn::is_punct(args[i], '$') && vorn::is_open(args[i + 1], vorn::Delim::Paren)) {
+        args[i + 1].delim = vorn::Delim::None;
+        args[static_cast<std::size_t>(args[i + 1].match)].delim = vorn::Delim::None;
+        args.erase(args.begin() + static_cast<long>(i));
+        vorn::link_groups(args);
+      }
+    }
+    Tokens input = lex_ok(c.item);
+    vorn::Expansion e = vorn::expand(c.attr, args, input);
+    ASSERT_FALSE(e.refused) << e.message;
+    EXPECT_TRUE(same_tokens(vorn::resolve(e.tokens, input), lex_ok(c.want)));
+  }
+}
+
+TEST(Priority, AnythingButOneIntegerInTheRangeIsRefused) {
+  const char* const bad[] = {
+      "priority",          "priority =",           "priority = \"200\"", "priority = -200",
+      "priority = 200u16", "priority = 100",       "priority = 65536",   "priority = 1.5",
+      "priority = 0",      "priority = 99999999999999999999",           "priority(200)",
+      "priority = 200, priority = 300", "priority = 200 300", "priority = x",
+      "priority: 200",     "priority = 2e2",
+  };
+  for (const char* args : bad) {
+    for (Attr a : {Attr::Vorn, Attr::Kesh}) {
+      SCOPED_TRACE(args);
+      auto r = run(a, "fn f() {}", vorn::Options(), args);
+      ASSERT_TRUE(r.expansion.refused);
+      EXPECT_EQ(r.expansion.message, std::string("#[") + vorn::attr_name(a) +
+                                         "] priority must be an integer from 101 to 65535");
+    }
+  }
+  // The item's own checks come first.
+  auto shape = run(Attr::Vorn, "pub fn f() {}", vorn::Options(), "priority = 1");
+  EXPECT_EQ(shape.expansion.message, "#[vorn] methods must not have visibility modifiers");
+  auto kind = run(Attr::Vorn, "struct S;", vorn::Options(), "priority = 1");
+  EXPECT_EQ(kind.expansion.message, "#[vorn] items must be functions or static globals");
+  auto mut = run(Attr::Vorn, "static mut X: u8 = 0;", vorn::Options(), "priority = 1");
+  EXPECT_EQ(mut.expansion.message, "#[vorn]-annotated static objects must not be mutable");
 }
 
 // The user's name keeps its own token (and span); derived identifiers and

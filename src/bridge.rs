@@ -200,8 +200,8 @@ impl<'a> Reader<'a> {
         if len > rest.len() {
             return Err("truncated output text".to_string());
         }
-        let text =
-            std::str::from_utf8(&rest[..len]).map_err(|_| "output text is not UTF-8".to_string())?;
+        let text = std::str::from_utf8(&rest[..len])
+            .map_err(|_| "output text is not UTF-8".to_string())?;
         self.buf = &rest[len..];
         Ok(Some(Out { kind, flags, at, text }))
     }
@@ -264,7 +264,9 @@ fn rebuild(out: &[u8], flat: &Flat) -> Result<TokenStream, String> {
     let mut reader = Reader { buf: out };
     while let Some(rec) = reader.next()? {
         let tree = match rec.kind {
-            Record::Ident => TokenTree::Ident(ident(rec.text, rec.flags & 1 != 0, span_of(rec.at)?)?),
+            Record::Ident => {
+                TokenTree::Ident(ident(rec.text, rec.flags & 1 != 0, span_of(rec.at)?)?)
+            }
             Record::Punct => {
                 let mut p = punct(rec.text, rec.flags & 1 != 0)?;
                 p.set_span(span_of(rec.at)?);

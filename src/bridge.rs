@@ -217,9 +217,14 @@ fn is_ident_text(text: &str) -> bool {
     chars.all(|c| c == '_' || c.is_alphanumeric())
 }
 
+/// Names that cannot be raw identifiers.
+const RESERVED_RAW: [&str; 5] = ["_", "crate", "self", "super", "Self"];
+
+/// The characters of `Punct`.
+const PUNCT: &str = "=<>!~+-*/%^&|@.,;:#$?'";
+
 fn ident(text: &str, raw: bool, span: Span) -> Result<Ident, String> {
-    let refused_raw = ["_", "crate", "self", "super", "Self"];
-    if !is_ident_text(text) || (raw && refused_raw.contains(&text)) {
+    if !is_ident_text(text) || (raw && RESERVED_RAW.contains(&text)) {
         return Err(format!("bad identifier `{}`", text));
     }
     Ok(if raw { Ident::new_raw(text, span) } else { Ident::new(text, span) })
@@ -228,7 +233,7 @@ fn ident(text: &str, raw: bool, span: Span) -> Result<Ident, String> {
 fn punct(text: &str, joint: bool) -> Result<Punct, String> {
     let mut chars = text.chars();
     match (chars.next(), chars.next()) {
-        (Some(c), None) if "=<>!~+-*/%^&|@.,;:#$?'".contains(c) => {
+        (Some(c), None) if PUNCT.contains(c) => {
             Ok(Punct::new(c, if joint { Spacing::Joint } else { Spacing::Alone }))
         }
         _ => Err(format!("bad punctuation `{}`", text)),
@@ -248,8 +253,60 @@ fn literal(text: &str) -> Result<Literal, String> {
     Literal::from_str(text).map_err(|_| format!("bad literal `{}`", text))
 }
 
+/// Checks the whole answer before anything is built from it: every record
+/// well formed, every `at` inside the input (`records` of them; a user
+/// record must name a tree, not a close record), every group closed by its
+/// own delimiter.
+fn check(out: &[u8], records: usize, is_tree: impl Fn(usize) -> bool) -> Result<(), String> {
+    let mut open: Vec<u8> = Vec::new();
+    let mut reader = Reader { buf: out };
+    while let Some(rec) = reader.next()? {
+        let inside = usize::try_from(rec.at).map(|i| i < records).unwrap_or(false);
+        match rec.kind {
+            Record::User => {
+                if !inside || !is_tree(rec.at as usize) || !rec.text.is_empty() {
+                    return Err(format!("user record {} names no tree of the input", rec.at));
+                }
+                continue;
+            }
+            Record::Text => {}
+            _ if rec.at != -1 && !inside => {
+                return Err(format!("span of record {} outside the input", rec.at));
+            }
+            Record::Ident => {
+                let raw = rec.flags & 1 != 0;
+                if !is_ident_text(rec.text) || (raw && RESERVED_RAW.contains(&rec.text)) {
+                    return Err(format!("bad identifier `{}`", rec.text));
+                }
+            }
+            Record::Punct => {
+                let mut chars = rec.text.chars();
+                match (chars.next(), chars.next()) {
+                    (Some(c), None) if PUNCT.contains(c) => {}
+                    _ => return Err(format!("bad punctuation `{}`", rec.text)),
+                }
+            }
+            Record::Literal => {}
+            Record::Open => {
+                delimiter_of(rec.flags).ok_or("bad group delimiter")?;
+                open.push(rec.flags);
+            }
+            Record::Close => {
+                if open.pop() != Some(rec.flags) {
+                    return Err("unbalanced groups in the output".to_string());
+                }
+            }
+        }
+    }
+    if !open.is_empty() {
+        return Err("unclosed group in the output".to_string());
+    }
+    Ok(())
+}
+
 /// Reads the engine's answer back into a token stream.
 fn rebuild(out: &[u8], flat: &Flat) -> Result<TokenStream, String> {
+    check(out, flat.trees.len(), |i| flat.trees[i].is_some())?;
     let span_of = |at: i32| -> Result<Span, String> {
         if at == -1 {
             return Ok(Span::call_site());
@@ -362,5 +419,93 @@ pub(crate) fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenS
         }
         _ if answer.ptr.is_null() => internal_error("the expansion engine ran out of memory"),
         _ => internal_error(&String::from_utf8_lossy(answer.bytes())),
+    }
+}
+
+#[cfg(test)]
+mod tests {
+    use super::*;
+
+    fn rec(kind: u8, flags: u8, at: i32, text: &str) -> Vec<u8> {
+        let mut o = vec![kind, flags];
+        o.extend_from_slice(&at.to_le_bytes());
+        o.extend_from_slice(&(text.len() as u32).to_le_bytes());
+        o.extend_from_slice(text.as_bytes());
+        o
+    }
+
+    fn cat(parts: &[Vec<u8>]) -> Vec<u8> {
+        parts.concat()
+    }
+
+    /// Answers for an input of three records, of which record 2 closes a
+    /// group: each is refused with a reason, none panics.
+    #[test]
+    fn malformed_answers_are_errors_not_panics() {
+        let good =
+            cat(&[rec(3, 1, -1, ""), rec(0, 0, 0, "x"), rec(5, 0, 1, ""), rec(4, 1, -1, "")]);
+        assert_eq!(check(&good, 3, |i| i != 2), Ok(()));
+        let cases: &[(&str, Vec<u8>, &str)] = &[
+            ("a header cut short", good[..5].to_vec(), "truncated output record"),
+            ("a text cut short", rec(0, 0, -1, "abc")[..11].to_vec(), "truncated output text"),
+            ("an unknown kind", rec(7, 0, -1, ""), "unknown output record kind 7"),
+            (
+                "text that is not UTF-8",
+                cat(&[
+                    vec![0, 0],
+                    (-1i32).to_le_bytes().to_vec(),
+                    1u32.to_le_bytes().to_vec(),
+                    vec![0xff],
+                ]),
+                "output text is not UTF-8",
+            ),
+            (
+                "a user record past the input",
+                rec(5, 0, 3, ""),
+                "user record 3 names no tree of the input",
+            ),
+            (
+                "a user record at the call site",
+                rec(5, 0, -1, ""),
+                "user record -1 names no tree of the input",
+            ),
+            (
+                "a user record naming a close",
+                rec(5, 0, 2, ""),
+                "user record 2 names no tree of the input",
+            ),
+            ("a span past the input", rec(0, 0, 9, "x"), "span of record 9 outside the input"),
+            ("a negative span", rec(1, 0, -2, "+"), "span of record -2 outside the input"),
+            ("an identifier with a blank", rec(0, 0, -1, "a b"), "bad identifier `a b`"),
+            ("an empty identifier", rec(0, 0, -1, ""), "bad identifier ``"),
+            ("a raw `self`", rec(0, 1, -1, "self"), "bad identifier `self`"),
+            ("two punctuation characters", rec(1, 0, -1, "::"), "bad punctuation `::`"),
+            ("a letter as punctuation", rec(1, 0, -1, "a"), "bad punctuation `a`"),
+            (
+                "an unknown delimiter",
+                cat(&[rec(3, 4, -1, ""), rec(4, 4, -1, "")]),
+                "bad group delimiter",
+            ),
+            ("a stray close", rec(4, 0, -1, ""), "unbalanced groups in the output"),
+            (
+                "mismatched delimiters",
+                cat(&[rec(3, 0, -1, ""), rec(4, 2, -1, "")]),
+                "unbalanced groups in the output",
+            ),
+            ("an open group", rec(3, 0, -1, ""), "unclosed group in the output"),
+        ];
+        for (what, answer, reason) in cases {
+            assert_eq!(check(answer, 3, |i| i != 2), Err(reason.to_string()), "{}", what);
+        }
+    }
+
+    #[test]
+    fn identifiers_are_checked_like_the_compiler_does() {
+        for ok in ["x", "_x", "über", "a1", "_"] {
+            assert!(is_ident_text(ok), "{}", ok);
+        }
+        for bad in ["1a", "a-b", "", "a b", "\"x\""] {
+            assert!(!is_ident_text(bad), "{}", bad);
+        }
     }
 }

@@ -1,59 +1,70 @@
 //! The compiler's view of the expansions on each target: tests/targets/fixture.rs
 //! is expanded with `-Zunpretty=expanded` for one target of every supported
-//! family and for two unsupported ones, and the result is read back: which
-//! `link_section` each generated item keeps once `cfg_attr` has been
-//! evaluated, which `cfg`-chosen form of the exit registration remains, and
-//! whether the unsupported-target guard fires.  The fixture is `no_core`, so
-//! no standard library for the target is needed.
+//! family and for two unsupported ones, once as it is and once with
+//! `--cfg priority` (which gives each of its items a priority), and the result
+//! is read back: which `link_section` each generated item keeps once
+//! `cfg_attr` has been evaluated, which `cfg`-chosen form of the exit
+//! registration remains, and which compile errors fire (the unsupported-target
+//! guard, the refusal of a priority on Apple targets).  The fixture is
+//! `no_core`, so no standard library for the target is needed.
 
 use std::path::{Path, PathBuf};
 use std::process::Command;
 
-/// ELF systems whose loader runs `.init_array` and whose linkers group the
-/// start-up and exit code in `.text.startup` / `.text.exit`.
-const LINUX: &[&str] = &[".init_array", ".text.startup", ".text.exit"];
-const ELF: &[&str] = &[".init_array"];
-const APPLE: &[&str] = &["__DATA,__mod_init_func"];
-const WINDOWS: &[&str] = &[".CRT$XCU"];
-const NONE: &[&str] = &[];
-
-struct Target {
-    triple: &'static str,
+/// What the targets of one family do with the fixture.
+struct Family {
     /// The registration section first, then the placement sections, if any.
     sections: &'static [&'static str],
+    /// Where a registration with a priority goes instead: this prefix and the
+    /// priority in five digits.  `None` where a priority is refused.
+    ordered: Option<&'static str>,
     /// Exit functions are registered with `__cxa_atexit` instead of `atexit`.
     apple: bool,
     supported: bool,
 }
 
-const fn t(
-    triple: &'static str,
-    sections: &'static [&'static str],
-    apple: bool,
-    supported: bool,
-) -> Target {
-    Target { triple, sections, apple, supported }
-}
+/// ELF systems whose loader runs `.init_array` and whose linkers group the
+/// start-up and exit code in `.text.startup` / `.text.exit`.
+const LINUX: Family = Family {
+    sections: &[".init_array", ".text.startup", ".text.exit"],
+    ordered: Some(".init_array."),
+    apple: false,
+    supported: true,
+};
+const ELF: Family = Family {
+    sections: &[".init_array"],
+    ordered: Some(".init_array."),
+    apple: false,
+    supported: true,
+};
+const APPLE: Family =
+    Family { sections: &["__DATA,__mod_init_func"], ordered: None, apple: true, supported: true };
+const WINDOWS: Family =
+    Family { sections: &[".CRT$XCU"], ordered: Some(".CRT$XCT"), apple: false, supported: true };
+const NONE: Family = Family { sections: &[], ordered: None, apple: false, supported: false };
 
-const TARGETS: &[Target] = &[
-    t("x86_64-unknown-linux-gnu", LINUX, false, true),
-    t("aarch64-linux-android", LINUX, false, true),
-    t("x86_64-unknown-freebsd", ELF, false, true),
-    t("x86_64-unknown-netbsd", ELF, false, true),
-    t("x86_64-unknown-openbsd", ELF, false, true),
-    t("x86_64-unknown-dragonfly", ELF, false, true),
-    t("x86_64-unknown-illumos", ELF, false, true),
-    t("x86_64-unknown-haiku", ELF, false, true),
-    t("x86_64-apple-darwin", APPLE, true, true),
-    t("aarch64-apple-ios", APPLE, true, true),
-    t("aarch64-apple-visionos", APPLE, true, true),
-    t("aarch64-apple-tvos", APPLE, true, true),
-    t("x86_64-pc-windows-msvc", WINDOWS, false, true),
-    t("x86_64-pc-windows-gnu", WINDOWS, false, true),
-    t("wasm32-unknown-unknown", NONE, false, false),
-    t("x86_64-unknown-none", NONE, false, false),
+const TARGETS: &[(&str, &Family)] = &[
+    ("x86_64-unknown-linux-gnu", &LINUX),
+    ("aarch64-linux-android", &LINUX),
+    ("x86_64-unknown-freebsd", &ELF),
+    ("x86_64-unknown-netbsd", &ELF),
+    ("x86_64-unknown-openbsd", &ELF),
+    ("x86_64-unknown-dragonfly", &ELF),
+    ("x86_64-unknown-illumos", &ELF),
+    ("x86_64-unknown-haiku", &ELF),
+    ("x86_64-apple-darwin", &APPLE),
+    ("aarch64-apple-ios", &APPLE),
+    ("aarch64-apple-visionos", &APPLE),
+    ("aarch64-apple-tvos", &APPLE),
+    ("x86_64-pc-windows-msvc", &WINDOWS),
+    ("x86_64-pc-windows-gnu", &WINDOWS),
+    ("wasm32-unknown-unknown", &NONE),
+    ("x86_64-unknown-none", &NONE),
 ];
 
+/// The fixture's items, in its order: their attribute, and their priority
+/// under `--cfg priority`.
+const ITEMS: [(&str, u32); 3] = [("vorn", 200), ("vorn", 150), ("kesh", 300)];
 /// The statics that the loader reads from the initializer table: one per
 /// start-up function, one per start-up static, one per shutdown function.
 const REGISTRATIONS: &[&str] =
@@ -63,32 +74,52 @@ const ENTRIES: &[&str] = &["fn init___rust_vorn___vorn", "fn initer", "fn __kesh
 /// The function handed to the C runtime's exit list.
 const SHUTDOWN: &str = "fn cleanup___rust_kesh___kesh";
 
-const GUARDS: &[&str] = &[
-    "error: #[vorn] is not supported on the current target",
-    "error: #[kesh] is not supported on the current target",
-];
+/// The compile errors that `family` should report, one per item, sorted.
+fn expected_errors(family: &Family, priority: bool) -> Vec<String> {
+    let mut want: Vec<String> = ITEMS
+        .iter()
+        .filter_map(|(attr, _)| {
+            if !family.supported {
+                Some(format!("error: #[{attr}] is not supported on the current target"))
+            } else if priority && family.ordered.is_none() {
+                Some(format!(
+                    "error: #[{attr}(priority)] is not supported on Apple targets: \
+                     their loader runs start-up code in link order"
+                ))
+            } else {
+                None
+            }
+        })
+        .collect();
+    want.sort();
+    want
+}
 
-/// The `(section, item)` pairs that `target` should end up with, in the
+/// The `(section, item)` pairs that `family` should end up with, in the
 /// fixture's order.
-fn expected_placements(target: &Target) -> Vec<(String, String)> {
-    let Some((registration, placements)) = target.sections.split_first() else {
+fn expected_placements(family: &Family, priority: bool) -> Vec<(String, String)> {
+    let Some((default, placements)) = family.sections.split_first() else {
         return Vec::new();
+    };
+    let registration = |item: usize| match family.ordered {
+        Some(prefix) if priority => format!("{prefix}{:05}", ITEMS[item].1),
+        _ => default.to_string(),
     };
     let startup = placements.contains(&".text.startup");
     let exit = placements.contains(&".text.exit");
     let pair = |section: &str, item: &str| (section.to_owned(), item.to_owned());
     let mut want = Vec::new();
     // Each registration static holds its entry function in its initializer.
-    want.push(pair(registration, REGISTRATIONS[0]));
+    want.push(pair(&registration(0), REGISTRATIONS[0]));
     if startup {
         want.push(pair(".text.startup", ENTRIES[0]));
     }
-    want.push(pair(registration, REGISTRATIONS[1]));
+    want.push(pair(&registration(1), REGISTRATIONS[1]));
     if startup {
         want.push(pair(".text.startup", ENTRIES[1]));
     }
     // The exit registration also holds the function handed to the exit list.
-    want.push(pair(registration, REGISTRATIONS[2]));
+    want.push(pair(&registration(2), REGISTRATIONS[2]));
     if exit {
         want.push(pair(".text.exit", SHUTDOWN));
     }
@@ -152,9 +183,13 @@ struct Output {
     stderr: String,
 }
 
-fn expand(dylib: &Path, fixture: &Path, triple: &str) -> Output {
+fn expand(dylib: &Path, fixture: &Path, triple: &str, priority: bool) -> Output {
     let rustc = std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
-    let out = Command::new(rustc)
+    let mut rustc = Command::new(rustc);
+    if priority {
+        rustc.args(["--cfg", "priority"]);
+    }
+    let out = rustc
         .env("RUSTC_BOOTSTRAP", "1")
         .args([
             "--edition",
@@ -177,19 +212,19 @@ fn expand(dylib: &Path, fixture: &Path, triple: &str) -> Output {
     }
 }
 
-/// Everything that is wrong with the expansion for `target`.
-fn check(target: &Target, out: &Output) -> Vec<String> {
+/// Everything that is wrong with the expansion for `family`.
+fn check(family: &Family, priority: bool, out: &Output) -> Vec<String> {
     let mut wrong = Vec::new();
     let text = &out.stdout;
 
     let got = placements(text);
-    let want = expected_placements(target);
+    let want = expected_placements(family, priority);
     if got != want {
         wrong.push(format!("link sections:\n    got  {got:?}\n    want {want:?}"));
     }
 
     // The cfg-chosen forms of the exit registration: exactly one remains.
-    let (kept, gone) = if target.apple {
+    let (kept, gone) = if family.apple {
         (["fn __cxa_atexit(", "fn cleanup___rust_kesh___kesh(_: *const u8)"], "fn atexit(")
     } else {
         (["fn atexit(", "fn cleanup___rust_kesh___kesh()"], "fn __cxa_atexit(")
@@ -206,23 +241,15 @@ fn check(target: &Target, out: &Output) -> Vec<String> {
         wrong.push("expected exactly one form of `do_atexit`".into());
     }
 
-    let guards: Vec<&str> = GUARDS.iter().copied().filter(|g| out.stderr.contains(g)).collect();
-    if target.supported {
-        if !out.ok || !guards.is_empty() {
-            wrong.push(format!("rustc should accept the expansion; stderr:\n{}", out.stderr));
-        }
-    } else {
-        let errors: Vec<&str> = out.stderr.lines().filter(|l| l.starts_with("error")).collect();
-        let others: Vec<&&str> = errors
-            .iter()
-            .filter(|l| !GUARDS.contains(l) && !l.starts_with("error: aborting"))
-            .collect();
-        if out.ok || guards.len() != GUARDS.len() || !others.is_empty() {
-            wrong.push(format!(
-                "rustc should fail with the guard messages only; stderr:\n{}",
-                out.stderr
-            ));
-        }
+    let mut errors: Vec<&str> = out
+        .stderr
+        .lines()
+        .filter(|l| l.starts_with("error") && !l.starts_with("error: aborting"))
+        .collect();
+    errors.sort_unstable();
+    let want = expected_errors(family, priority);
+    if errors != want || out.ok != want.is_empty() {
+        wrong.push(format!("expected errors {want:?}; stderr:\n{}", out.stderr));
     }
     wrong
 }
@@ -232,10 +259,13 @@ fn each_target_keeps_its_own_sections_and_exit_registration() {
     let dylib = vorn_dylib();
     let fixture = Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/targets/fixture.rs");
     let mut failures = Vec::new();
-    for target in TARGETS {
-        let out = expand(&dylib, &fixture, target.triple);
-        for problem in check(target, &out) {
-            failures.push(format!("{}: {problem}", target.triple));
+    for priority in [false, true] {
+        for (triple, family) in TARGETS {
+            let out = expand(&dylib, &fixture, triple, priority);
+            for problem in check(family, priority, &out) {
+                let with = if priority { " with priorities" } else { "" };
+                failures.push(format!("{triple}{with}: {problem}"));
+            }
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n"));

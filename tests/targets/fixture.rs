@@ -1,7 +1,8 @@
 // Expanded for every target by tests/targets.rs, with no standard library
 // for the target: `no_core`, and stand-ins for the few names of `core` and
 // of the prelude that the expansions name, so that on a supported target the
-// expansion resolves completely.
+// expansion resolves completely.  Expanded once as it is and once with
+// `--cfg priority`, which gives each item a priority.
 #![feature(no_core, rustc_attrs)]
 #![no_core]
 #![allow(internal_features, dead_code, unused_macros)]
@@ -46,15 +47,18 @@ fn compute() -> u32 {
     7
 }
 
-#[vorn]
+#[cfg_attr(not(priority), vorn)]
+#[cfg_attr(priority, vorn(priority = 200))]
 fn init() {
     setup();
 }
 
-#[vorn]
+#[cfg_attr(not(priority), vorn)]
+#[cfg_attr(priority, vorn(priority = 150))]
 static CONFIG: u32 = compute();
 
-#[kesh]
+#[cfg_attr(not(priority), kesh)]
+#[cfg_attr(priority, kesh(priority = 300))]
 fn cleanup() {
     finish();
 }

@@ -1,0 +1,43 @@
+//! The log that the start-up items of the ordering fixture append to, and
+//! start-up and exit items of a second crate of the same executable.
+
+use std::io::Write;
+use std::sync::Mutex;
+
+use vorn::{kesh, vorn};
+
+/// What the start-up items did, in the order they ran.
+pub static LOG: Mutex<Vec<String>> = Mutex::new(Vec::new());
+
+pub fn record(event: impl Into<String>) {
+    LOG.lock().unwrap().push(event.into());
+}
+
+/// One line on stdout, flushed at once: exit functions run while the process
+/// exits, after the runtime's own final flush.
+pub fn say(line: &str) {
+    let mut out = std::io::stdout().lock();
+    writeln!(out, "{line}").and_then(|()| out.flush()).expect("write to stdout");
+}
+
+#[vorn]
+fn lib_unordered() {
+    record("lib none");
+}
+
+#[vorn(priority = 150)]
+fn lib_150() {
+    record("lib 150");
+}
+
+/// Read by a start-up function of the binary with a higher priority.
+#[vorn(priority = 101)]
+pub static BASE: u32 = {
+    record("base 101");
+    41
+};
+
+#[kesh(priority = 101)]
+fn exit_101() {
+    say("exit 101");
+}

@@ -1,0 +1,20 @@
+use ordering_log::{record, say, BASE};
+use vorn::{kesh, vorn};
+
+// The portable form: a priority where the target supports one.
+#[cfg_attr(not(target_vendor = "apple"), vorn(priority = 200))]
+#[cfg_attr(target_vendor = "apple", vorn)]
+fn read_base() {
+    record(format!("200 read {}", *BASE));
+}
+
+// Tokens other than the priority are still ignored.
+#[kesh(ignored, priority = 300)]
+fn exit_300() {
+    say("exit 300");
+}
+
+#[vorn(priority = 150)]
+fn main_150() {
+    record("main 150");
+}

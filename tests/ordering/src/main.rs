@@ -1,0 +1,39 @@
+//! Start-up and exit items with priorities, spread over two modules of this
+//! binary and the `ordering_log` crate, declared out of their order.  `main`
+//! checks the order the start-up items ran in; the exit functions print
+//! theirs after `main` returns, or on `std::process::exit(0)` when the first
+//! argument is `exit`.  Run by tests/ordering.rs.
+
+mod early;
+mod late;
+
+use ordering_log::{say, LOG};
+
+/// The start-up events in the order they must run; within a group, in any
+/// order.
+const ORDER: &[&[&str]] = &[
+    &["base 101"],
+    &["lib 150", "main 150"],
+    &["200 read 41"],
+    &["65535"],
+    &["lib none", "main none"],
+];
+
+fn main() {
+    let log = LOG.lock().unwrap().clone();
+    let mut rest = &log[..];
+    for group in ORDER {
+        let (head, tail) = rest.split_at(group.len().min(rest.len()));
+        let mut got: Vec<&str> = head.iter().map(String::as_str).collect();
+        let mut want = group.to_vec();
+        got.sort_unstable();
+        want.sort_unstable();
+        assert_eq!(got, want, "start-up order: {log:?}");
+        rest = tail;
+    }
+    assert!(rest.is_empty(), "start-up order: {log:?}");
+    say("start-up order ok");
+    if std::env::args().nth(1).as_deref() == Some("exit") {
+        std::process::exit(0);
+    }
+}

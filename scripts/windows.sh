@@ -15,20 +15,22 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 rustc="${VORN_OLD_RUSTC:-/usr/bin/rustc}"
 wine_timeout="${WINE_TIMEOUT:-60}"
 out="$root/build/windows"
+# What the Windows programs see: their binaries, and a directory per run.
+work="$out/work"
 src="$root/tests/windows"
 target=x86_64-pc-windows-gnu
 mingw=x86_64-w64-mingw32-gcc
 
-mkdir -p "$out"
+mkdir -p "$work"
 macro="$(bash "$root/scripts/rustc-macro.sh" "$rustc" "$out/macro")"
 
 win_rustc() {
   "$rustc" --edition 2021 --target "$target" -C linker="$mingw" -D warnings \
-    --extern vorn="$macro" --out-dir "$out" "$@"
+    --extern vorn="$macro" --out-dir "$work" "$@"
 }
 win_rustc --crate-type bin --crate-name program "$src/program.rs"
 win_rustc --crate-type cdylib --crate-name plugin "$src/plugin.rs"
-"$mingw" -std=c11 -Wall -Wextra -Werror -O1 -o "$out/loader.exe" "$src/loader.c"
+"$mingw" -std=c11 -Wall -Wextra -Werror -O1 -o "$work/loader.exe" "$src/loader.c"
 
 export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # The prefix's server outlives the programs by a few seconds; stop it with
@@ -42,6 +44,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     exit 1
   }
 fi
+# Wine maps drive Z: to /.  A link to / inside the crate's directory sends
+# every tool that walks the directory and follows links (cargo computing the
+# first fingerprint of a package with an `include` list, for one) through the
+# whole file system, so Z: holds only what the programs need.
+ln -sfn ../../work "$WINEPREFIX/dosdevices/z:"
 
 # The C runtime writes text files with CRLF line ends.  Start-up items, and
 # shutdown functions, have no order among themselves: each run of
@@ -67,7 +74,7 @@ failed=0
 # run_case NAME STATUS EVENTS PROGRAM ARGS...: runs the program under Wine in
 # a directory of its own and expects that exit status and those events.
 run_case() {
-  local name="$1" want_status="$2" want="$3" dir="$out/run/${1//[^A-Za-z0-9]/-}" status=0 got
+  local name="$1" want_status="$2" want="$3" dir="$work/run/${1//[^A-Za-z0-9]/-}" status=0 got
   shift 3
   rm -rf "$dir"
   mkdir -p "$dir"
@@ -100,14 +107,14 @@ program_exit="exit: farewell
 exit: unsafe_farewell"
 
 run_case "main returns" 0 "$program_start
-$program_exit" "$out/program.exe" return
+$program_exit" "$work/program.exe" return
 # The Rust runtime returns 101 from the C main; the C runtime's exit runs the
 # atexit list as after any return.
 run_case "main panics" 101 "$program_start
-$program_exit" "$out/program.exe" panic
+$program_exit" "$work/program.exe" panic
 # std::process::exit calls ExitProcess, which ends the process without the C
 # runtime's atexit list: no shutdown function runs.
-run_case "process::exit(3)" 3 "$program_start" "$out/program.exe" exit3
+run_case "process::exit(3)" 3 "$program_start" "$work/program.exe" exit3
 
 run_case "DLL loaded and unloaded" 0 "host: before LoadLibrary
 load: PLUGIN_VALUE
@@ -116,9 +123,9 @@ host: after LoadLibrary
 host: plugin_value 655007
 host: before FreeLibrary
 exit: plugin_stop
-host: after FreeLibrary, unmapped" "$out/loader.exe" plugin.dll
+host: after FreeLibrary, unmapped" "$work/loader.exe" plugin.dll
 
 if [ "$failed" -ne 0 ]; then
-  echo "windows: $failed case(s) failed (logs in $out/run)" >&2
+  echo "windows: $failed case(s) failed (logs in $work/run)" >&2
   exit 1
 fi

@@ -38,7 +38,8 @@
 //! pointer to a generated function, placed in the section that the platform's
 //! loader or C runtime runs at load time: `.init_array` on Linux, Android, the
 //! BSDs, illumos and Haiku, `__DATA,__mod_init_func` on macOS, iOS, visionOS and
-//! tvOS, `.CRT$XCU` on Windows. Shutdown functions are handed to the C runtime's
+//! tvOS, `.CRT$XCU` on Windows (with a priority: `.init_array.NNNNN` and
+//! `.CRT$XCTNNNNN`). Shutdown functions are handed to the C runtime's
 //! `atexit` (`__cxa_atexit` on Apple systems) from such a load-time function. On
 //! any other target the attribute is a compile error. The crate has no run-time
 //! part: everything happens while your crate compiles.
@@ -55,10 +56,13 @@
 //!   framework) do not belong there.
 //! * A panic cannot unwind out of a load-time function: it aborts the process
 //!   before `main`.
-//! * There is **no order** among start-up items, neither within a crate nor
-//!   between crates, nor among shutdown functions. A start-up function that
-//!   reads a `#[vorn]` static may run before that static is computed, and then
-//!   panics (and so aborts).
+//! * Without a priority there is **no order** among start-up items, neither
+//!   within a crate nor between crates, nor among shutdown functions. A
+//!   start-up function that reads a `#[vorn]` static may then run before that
+//!   static is computed, and panics (and so aborts). A priority,
+//!   `#[vorn(priority = N)]` or `#[kesh(priority = N)]`, orders them within
+//!   one executable or shared library: see [`vorn`'s order](macro@vorn#order)
+//!   and [`kesh`'s](macro@kesh#order).
 //!
 //! # Shared libraries
 //!
@@ -121,7 +125,49 @@ mod bridge;
 /// ```
 ///
 /// Reading such a static from another start-up function may find it not yet
-/// computed (there is no order among start-up items), which panics.
+/// computed, which panics, unless a priority orders the two (see
+/// [Order](#order)).
+///
+/// # Order
+///
+/// `#[vorn(priority = N)]`, on a function or a static, with `N` an unsuffixed
+/// integer literal from 101 to 65535 (0 to 100 belong to the C, C++ and Rust
+/// runtimes), orders start-up items:
+///
+/// * lower numbers run first;
+/// * every item with a priority runs before every item without one;
+/// * items with the same priority, and items without one, have no order among
+///   them;
+/// * the order holds across the modules and crates of one image (an executable
+///   or a shared library), not between images.
+///
+#[cfg_attr(target_os = "linux", doc = "```")]
+#[cfg_attr(not(target_os = "linux"), doc = "```ignore")]
+/// use std::sync::atomic::{AtomicU32, Ordering};
+///
+/// #[vorn::vorn(priority = 101)]
+/// static LIMIT: u32 = 64;
+///
+/// static SEEN: AtomicU32 = AtomicU32::new(0);
+///
+/// // 200 runs after 101: LIMIT is computed.
+/// #[vorn::vorn(priority = 200)]
+/// fn check_limit() {
+///     SEEN.store(*LIMIT, Ordering::SeqCst);
+/// }
+///
+/// fn main() {
+///     assert_eq!(SEEN.load(Ordering::SeqCst), 64);
+/// }
+/// ```
+///
+/// Apple targets refuse a priority with a compile error ("#[vorn(priority)] is
+/// not supported on Apple targets: their loader runs start-up code in link
+/// order"); code that builds there too writes
+/// `#[cfg_attr(not(target_vendor = "apple"), vorn(priority = 200))]
+/// #[cfg_attr(target_vendor = "apple", vorn)]`. Anything but such a number
+/// after the word `priority` is refused: "#[vorn] priority must be an integer
+/// from 101 to 65535".
 ///
 /// # Refused items
 ///
@@ -162,8 +208,8 @@ mod bridge;
 /// static NAME: u32 = 0; // error: #[vorn]-annotated static objects do not support #[no_mangle]
 /// ```
 ///
-/// Tokens inside the attribute's parentheses are ignored: `#[vorn(anything)]`
-/// is `#[vorn]`.
+/// Tokens inside the attribute's parentheses other than `priority = N` are
+/// ignored: `#[vorn(anything)]` is `#[vorn]`.
 #[proc_macro_attribute]
 pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {
     bridge::expand(bridge::Attr::Vorn, attr, item)
@@ -205,7 +251,31 @@ pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {
 /// static DONE: bool = true;
 /// ```
 ///
-/// There is no order among several shutdown functions.
+/// # Order
+///
+/// Without a priority there is no order among several shutdown functions.
+/// `#[kesh(priority = N)]` (`N` from 101 to 65535, as for
+/// [`#[vorn]`](macro@vorn#order)) orders their registration with the exit
+/// list, which runs in reverse: shutdown functions without a priority run
+/// first, then from the highest priority to the lowest; those with the same
+/// priority have no order among them. The order holds within one executable
+/// or shared library. Apple targets refuse a priority with a compile error
+/// ("#[kesh(priority)] is not supported on Apple targets: ...").
+///
+/// ```
+/// #[vorn::kesh]
+/// fn report() {
+///     eprintln!("runs first");
+/// }
+///
+/// #[cfg_attr(not(target_vendor = "apple"), vorn::kesh(priority = 200))]
+/// #[cfg_attr(target_vendor = "apple", vorn::kesh)]
+/// fn close_log() {
+///     eprintln!("then this one (on Apple targets: in either order)");
+/// }
+///
+/// fn main() {}
+/// ```
 #[proc_macro_attribute]
 pub fn kesh(attr: TokenStream, item: TokenStream) -> TokenStream {
     bridge::expand(bridge::Attr::Kesh, attr, item)

@@ -75,6 +75,6 @@ while IFS= read -r line; do
   esac
 done <<<"$directives"
 
-"$rustc" --edition "$edition" --crate-type proc-macro --crate-name vorn \
-  --extern proc_macro -C debuginfo=0 --out-dir "$out" "${flags[@]}" "$root/src/lib.rs" >&2
-echo "$out/libvorn.so"
+macro=(--edition "$edition" --crate-type proc-macro --crate-name vorn --extern proc_macro)
+"$rustc" "${macro[@]}" -C debuginfo=0 --out-dir "$out" "${flags[@]}" "$root/src/lib.rs" >&2
+echo "$out/$("$rustc" "${macro[@]}" --print file-names "$root/src/lib.rs")"

@@ -47,7 +47,8 @@ need() {
 
 need apt cmake "cmake" have cmake
 need apt ninja-build "ninja" have ninja
-need apt g++ "a C++17 compiler as c++ (or \$CXX)" have "${CXX:-c++}"
+cxx="${CXX:-c++}"
+need apt g++ "a C++17 compiler as c++ (or \$CXX)" have "${cxx%% *}"
 need apt libgtest-dev "GoogleTest" test -f /usr/include/gtest/gtest.h
 need apt clang "clang++ (fuzzer and sanitizers)" have clang++
 need apt libclang-rt-14-dev "clang's libFuzzer runtime" fuzzer_runtime

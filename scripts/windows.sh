@@ -51,8 +51,9 @@ fi
 ln -sfn ../../work "$WINEPREFIX/dosdevices/z:"
 
 # The C runtime writes text files with CRLF line ends.  Start-up items, and
-# shutdown functions, have no order among themselves: each run of
-# consecutive `load:` or `exit:` events is compared sorted.
+# shutdown functions, without a priority have no order among themselves:
+# each run of consecutive `load:` or `exit:` events is compared sorted.  The
+# events of items with a priority (`load 101:`) keep their order.
 normalize() {
   local line kind run_kind="" run=()
   flush() {
@@ -97,14 +98,18 @@ run_case() {
   tail -n 20 "$dir/stderr.txt" | sed 's/^/    /'
 }
 
-program_start="load: ANSWER
+program_start="load 101: BASE
+load 200: after_base reads BASE = 41
+load: ANSWER
 load: GREETING
 load: PRIMES
 load: plain_start
 load: unsafe_start
 main: GREETING=\"hello from load time\" PRIMES=[2, 3, 5, 7, 11] ANSWER=42"
 program_exit="exit: farewell
-exit: unsafe_farewell"
+exit: unsafe_farewell
+exit 300: earlier_farewell
+exit 101: last_farewell"
 
 run_case "main returns" 0 "$program_start
 $program_exit" "$work/program.exe" return

@@ -1,7 +1,7 @@
-//! Every form of both attributes in a Windows program.  Each start-up item
-//! and shutdown function records an event (see events.rs); `main` records
-//! the statics' values, then ends the way its first argument says:
-//! `return`, `panic` or `exit3` (`std::process::exit(3)`).
+//! Every form of both attributes in a Windows program, with and without a
+//! priority.  Each start-up item and shutdown function records an event (see
+//! events.rs); `main` records the statics' values, then ends the way its
+//! first argument says: `return`, `panic` or `exit3` (`std::process::exit(3)`).
 
 #[path = "events.rs"]
 mod events;
@@ -41,6 +41,30 @@ static ANSWER: u64 = {
     event("load: ANSWER");
     "42".parse().unwrap()
 };
+
+// Priorities: lower numbers start first, all before the items without one;
+// at exit, the functions without a priority run first, then from the
+// highest priority down.
+#[vorn(priority = 101)]
+static BASE: u32 = {
+    event("load 101: BASE");
+    41
+};
+
+#[vorn(priority = 200)]
+fn after_base() {
+    event(&format!("load 200: after_base reads BASE = {}", *BASE));
+}
+
+#[kesh(priority = 101)]
+fn last_farewell() {
+    event("exit 101: last_farewell");
+}
+
+#[kesh(priority = 300)]
+fn earlier_farewell() {
+    event("exit 300: earlier_farewell");
+}
 
 #[kesh]
 fn farewell() {

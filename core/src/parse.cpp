@@ -152,12 +152,16 @@ bool check_groups(const Tokens& ts, ParseError& err) {
 }
 
 // A path `::? a :: b ...` at the start of `in`, inside any None groups that
-// open there (a `$m:meta` fragment).  False when no identifier starts it.
+// open there (a `$m:meta` fragment).  False when an identifier is missing;
+// `rest` is then where it was expected.
 bool read_path(const Parser& p, Cur in, std::vector<std::int32_t>& path, Cur& rest) {
   while (p.open(in, in.pos, Delim::None)) in = inside(p.ts(), in.pos);
   if (p.path_sep(in, in.pos)) in.pos += 2;
   for (;;) {
-    if (!p.ident(in, in.pos)) return false;
+    if (!p.ident(in, in.pos)) {
+      rest = in;
+      return false;
+    }
     path.push_back(idx(in.pos));
     ++in.pos;
     if (!p.path_sep(in, in.pos)) break;
@@ -184,10 +188,7 @@ bool parse_attrs(Parser& p, Cur& c, std::vector<Attribute>& out) {
     a.pound = idx(c.pos);
     a.bracket = idx(i);
     Cur rest{0, 0};
-    if (!read_path(p, inside(ts, i), a.path, rest)) {
-      Cur in = inside(ts, i);
-      return p.expected(in, "identifier");
-    }
+    if (!read_path(p, inside(ts, i), a.path, rest)) return p.expected(rest, "identifier");
     if (a.path.size() == 1 && is_ident(ts[static_cast<std::size_t>(a.path[0])], "unsafe") &&
         p.open(rest, rest.pos, Delim::Paren)) {
       Cur ignored{0, 0};

@@ -1,6 +1,7 @@
-// Items nested 100,000 levels deep: a clear compile error or a correct
-// expansion, never a crash.  Nothing on the way (lexer, parser, generators,
-// resolving, printer) may recurse on nesting depth.
+// Items nested 100,000 levels deep: a correct expansion (or the refusal the
+// same shallow item gets), and a clear compile error for a malformed one,
+// never a crash.  Nothing on the way (lexer, parser, generators, resolving,
+// printer) may recurse on nesting depth.
 //
 // A correct expansion of a deep item is the expansion of the same item with
 // a placeholder identifier in place of the deep tree, with the tree put in
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "item.h"
@@ -56,9 +59,10 @@ std::string fill(const std::string& item, const std::string& tree) {
   return ::testing::AssertionFailure() << m;
 }
 
-// `::core::compile_error!{"..."}` whose message contains `about`, pointing at
-// an input token or at the end of the input.
-::testing::AssertionResult compile_error(const vorn_test::Run& r, const char* about) {
+// `::core::compile_error!{"..."}` whose message contains `about`, spanned
+// at input token `at` (-1: the end of the input).
+::testing::AssertionResult compile_error(const vorn_test::Run& r, const char* about,
+                                         std::int32_t at) {
   const Tokens& out = r.expansion.tokens;
   if (r.expansion.refused)
     return ::testing::AssertionFailure() << "refused: " << r.expansion.message;
@@ -68,8 +72,11 @@ std::string fill(const std::string& item, const std::string& tree) {
   if (out[8].kind != Kind::Literal || out[8].text.find(about) == std::string::npos)
     return ::testing::AssertionFailure() << "message " << out[8].text << " is not about `"
                                          << about << "`";
-  if (out[8].ref < -1 || out[8].ref >= static_cast<std::int32_t>(r.input.size()))
-    return ::testing::AssertionFailure() << "span " << out[8].ref << " outside the input";
+  for (const vorn::Token& t : out) {
+    if (t.ref != at)
+      return ::testing::AssertionFailure() << "span " << t.ref << ", want " << at << " (of "
+                                           << r.input.size() << " input tokens)";
+  }
   return ::testing::AssertionSuccess();
 }
 
@@ -94,89 +101,89 @@ Tokens expected(Attr a, const std::string& item, const std::string& tree) {
   return r;
 }
 
-// `deep`, the run of `item` filled with `tree`, is a correct expansion, which
-// also prints and lexes back to itself.
-::testing::AssertionResult expands_correctly(const vorn_test::Run& deep, Attr a,
-                                             const std::string& item, const std::string& tree) {
+// The expansion `deep` is `want`, and also prints and lexes back to itself.
+::testing::AssertionResult expands_to(const vorn_test::Run& deep, const Tokens& want) {
   if (deep.expansion.refused)
     return ::testing::AssertionFailure() << "refused: " << deep.expansion.message;
-  ::testing::AssertionResult same =
-      shortened(vorn_test::same_tokens(deep.resolved, expected(a, item, tree)));
+  ::testing::AssertionResult same = shortened(vorn_test::same_tokens(deep.resolved, want));
   if (!same) return same;
   return shortened(vorn_test::same_tokens(lex_ok(vorn::print(deep.resolved)), deep.resolved));
+}
+
+// `deep`, the run of `item` filled with `tree`, is a correct expansion.
+::testing::AssertionResult expands_correctly(const vorn_test::Run& deep, Attr a,
+                                             const std::string& item, const std::string& tree) {
+  return expands_to(deep, expected(a, item, tree));
 }
 
 struct DeepType {
   const char* shape;
   Nesting nesting;
-  bool prefix;  // a chain of prefixes: the parser may walk it without nesting
 };
 
 const DeepType kTypes[] = {
-    {"generic arguments", {"Option<", "u8", ">"}, false},
-    {"parentheses", {"(", "u8", ")"}, false},
-    {"tuples", {"(", "u8", ",)"}, false},
-    {"arrays", {"[", "u8", "; 1]"}, false},
-    {"slices behind references", {"&[", "u8", "]"}, false},
-    {"qualified paths", {"<", "u8", " as Tr>::X"}, false},
-    {"closure bounds", {"Box<dyn Fn(", "u8", ")>"}, false},
-    {"references", {"&", "u8", ""}, true},
-    {"references with lifetimes", {"&'a mut ", "u8", ""}, true},
-    {"raw pointers", {"*const ", "u8", ""}, true},
-    {"function pointer results", {"fn() -> ", "u8", ""}, true},
+    {"generic_arguments", {"Option<", "u8", ">"}},
+    {"associated_type_bindings", {"I<Item = ", "u8", ">"}},
+    {"parentheses", {"(", "u8", ")"}},
+    {"tuples", {"(", "u8", ",)"}},
+    {"arrays", {"[", "u8", "; 1]"}},
+    {"slices_behind_references", {"&'static [", "u8", "]"}},
+    {"qualified_paths", {"<", "u8", " as Tr>::X"}},
+    {"closure_bounds", {"Box<dyn Fn(", "u8", ")>"}},
+    {"references", {"&", "u8", ""}},
+    {"references_with_lifetimes", {"&'a mut ", "u8", ""}},
+    {"raw_pointers", {"*const ", "u8", ""}},
+    {"function_pointer_results", {"fn() -> ", "u8", ""}},
 };
 
-TEST(Depth, DeepStaticTypesGetACompileErrorOrExpandCorrectly) {
-  const std::string item = std::string("static X: ") + kHole + " = 0;";
-  for (const DeepType& c : kTypes) {
-    SCOPED_TRACE(c.shape);
-    std::string tree = nest(c.nesting, kDeep);
-    vorn_test::Run r = run(Attr::Vorn, fill(item, tree));
-    if (c.prefix && !r.expansion.refused && r.expansion.tokens.size() != 10) {
-      EXPECT_TRUE(expands_correctly(r, Attr::Vorn, item, tree));
-    } else {
-      EXPECT_TRUE(compile_error(r, "too deep"));
-    }
+// Names the shape in test listings.
+void PrintTo(const DeepType& t, std::ostream* os) { *os << t.shape; }
+
+// One test per shape: each expands a few million tokens.
+class DepthStaticType : public ::testing::TestWithParam<DeepType> {};
+
+// The type of a static is written at several places of the expansion; each
+// gets the whole deep type, however it is nested.  Moderate depths too, also
+// before a joint `>=`.
+TEST_P(DepthStaticType, ExpandsCorrectly) {
+  const DeepType& c = GetParam();
+  const struct {
+    const char* item;
+    std::size_t depth;
+  } cases[] = {
+      {"static X: __deep__ = 0;", 16},
+      {"pub static X: __deep__= 0;", 16},
+      {"static X: __deep__ = 0;", kDeep},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.item) + " x" + std::to_string(k.depth));
+    const std::string tree = nest(c.nesting, k.depth);
+    EXPECT_TRUE(expands_correctly(run(Attr::Vorn, fill(k.item, tree)), Attr::Vorn, k.item, tree));
   }
 }
 
-// Well inside the bound every shape is an ordinary type.
-TEST(Depth, ModeratelyNestedStaticTypesExpandCorrectly) {
-  const std::string item = std::string("static X: ") + kHole + " = 0;";
-  for (const DeepType& c : kTypes) {
-    SCOPED_TRACE(c.shape);
-    std::string tree = nest(c.nesting, vorn::kMaxTypeDepth / 32);
-    EXPECT_TRUE(expands_correctly(run(Attr::Vorn, fill(item, tree)), Attr::Vorn, item, tree));
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Shapes, DepthStaticType, ::testing::ValuesIn(kTypes),
+                         [](const ::testing::TestParamInfo<DeepType>& info) {
+                           return std::string(info.param.shape);
+                         });
 
-// In a function's signature a deep type is a syntax error, or (for a chain
-// the parser walks) the refusal of what the signature has.
-TEST(Depth, DeepSignatureTypesGetACompileErrorOrARefusal) {
+// In a function's signature any deep type gets the refusal of what the
+// signature has.
+TEST(Depth, DeepSignatureTypesGetTheRefusalOfTheSignature) {
   struct Site {
     const char* item;
     const char* refusal;  // after "#[vorn] " / "#[kesh] "
   } sites[] = {
       {"fn f() -> __deep__ {}", "methods must not have return types"},
-      {"fn f(x: __deep__) {}", "methods may not have parameters"},
-  };
-  const DeepType types[] = {
-      {"generic arguments", {"Option<", "u8", ">"}, false},
-      {"parentheses", {"(", "u8", ")"}, false},
-      {"references", {"&", "u8", ""}, true},
-      {"function pointer results", {"fn() -> ", "u8", ""}, true},
+      {"fn f(x: __deep__, ...) {}", "methods may not have parameters"},
   };
   for (const Site& s : sites) {
     for (Attr a : {Attr::Vorn, Attr::Kesh}) {
-      for (const DeepType& c : types) {
+      for (const DeepType& c : kTypes) {
         SCOPED_TRACE(std::string(vorn::attr_name(a)) + " " + s.item + " " + c.shape);
         vorn_test::Run r = run(a, fill(s.item, nest(c.nesting, kDeep)));
-        if (c.prefix && r.expansion.refused) {
-          EXPECT_EQ(r.expansion.message,
-                    std::string("#[") + vorn::attr_name(a) + "] " + s.refusal);
-        } else {
-          EXPECT_TRUE(compile_error(r, "too deep"));
-        }
+        EXPECT_TRUE(r.expansion.refused);
+        EXPECT_EQ(r.expansion.message, std::string("#[") + vorn::attr_name(a) + "] " + s.refusal);
       }
     }
   }
@@ -192,17 +199,77 @@ TEST(Depth, DeepTreesOutsideTypesExpandCorrectly) {
   } sites[] = {
       {Attr::Vorn, "static X: u8 = __deep__;", {"(", "1", ")"}},
       {Attr::Vorn, "static X: u8 = __deep__;", {"[", "1", "]"}},
+      {Attr::Vorn, "static X: u8 = __deep__;", {"{", "1", "}"}},
+      {Attr::Vorn, "static X: u8 = __deep__;", {"- ", "1", ""}},
+      {Attr::Vorn, "static X: Option<u8> = __deep__;", {"Some(", "1", ")"}},
       {Attr::Vorn, "#[a(__deep__)] static X: u8 = 0;", {"(", "x", ")"}},
+      {Attr::Vorn, "#[a = __deep__] static X: u8 = 0;", {"[", "x", "]"}},
       {Attr::Vorn, "#[a(__deep__)] fn f() {}", {"(", "x", ")"}},
       {Attr::Kesh, "#[a(__deep__)] fn f() {}", {"(", "x", ")"}},
       {Attr::Vorn, "fn f() { __deep__ }", {"{", "", "}"}},
       {Attr::Kesh, "fn f() { __deep__ }", {"{", "", "}"}},
       {Attr::Kesh, "fn f() { __deep__ }", {"-", "1", ""}},
+      {Attr::Vorn, "unsafe extern \"C\" fn f() { __deep__; }", {"Some(", "1", ")"}},
+      {Attr::Kesh, "fn f() { let x: __deep__; }", {"Option<", "u8", ">"}},
   };
   for (const auto& s : sites) {
     SCOPED_TRACE(std::string(vorn::attr_name(s.attr)) + " " + s.item + " " + s.nesting.open);
     std::string tree = nest(s.nesting, kDeep);
     EXPECT_TRUE(expands_correctly(run(s.attr, fill(s.item, tree)), s.attr, s.item, tree));
+  }
+}
+
+// Generic parameters and where-clauses are dropped by the expansions: a deep
+// one expands like the function without it.
+TEST(Depth, DeepGenericsAndWhereClausesAreDropped) {
+  struct Site {
+    const char* item;
+    Nesting nesting;
+  } sites[] = {
+      {"fn f<T: __deep__>() {}", {"A<", "u8", ">"}},
+      {"fn f<const N: usize = __deep__>() {}", {"{", "1", "}"}},
+      {"fn f<T>() where T: __deep__ {}", {"A<", "u8", ">"}},
+      {"fn f<T>() where T: Fn() -> __deep__ {}", {"fn() -> ", "u8", ""}},
+      {"fn f<T>() where T: Fn(__deep__), {}", {"(", "u8", ",)"}},
+  };
+  for (const auto& s : sites) {
+    for (Attr a : {Attr::Vorn, Attr::Kesh}) {
+      SCOPED_TRACE(std::string(vorn::attr_name(a)) + " " + s.item + " " + s.nesting.open);
+      EXPECT_TRUE(expands_to(run(a, fill(s.item, nest(s.nesting, kDeep))),
+                             run(a, "fn f() {}").resolved));
+    }
+  }
+}
+
+// A malformed deep item gets a compile error at the offending token.
+TEST(Depth, DeepMalformedItemsGetACompileError) {
+  struct Site {
+    Attr attr;
+    const char* item;
+    Nesting nesting;
+    const char* about;
+    bool at_end;  // the error is at the end of the input, else at its last token
+  } sites[] = {
+      {Attr::Vorn, "static X: __deep__;", {"(", "u8", ")"}, "expected `=`, found `;`", false},
+      {Attr::Vorn, "static X: __deep__ = 0;", {"Option<", "u8", ""}, "expected `=`, found `;`",
+       false},
+      {Attr::Vorn, "#[a(b)] static X: u8 = __deep__", {"(", "1", ")"},
+       "unexpected end of input, expected `;`", true},
+      {Attr::Vorn, "fn f<T: __deep__() {}", {"A<", "u8", ""},
+       "unexpected end of input, expected `>`", true},
+      {Attr::Kesh, "fn f<T: __deep__() {}", {"A<", "u8", ""},
+       "unexpected end of input, expected `>`", true},
+      {Attr::Vorn, "fn f() -> __deep__", {"(", "u8", ")"},
+       "unexpected end of input, expected `{` or `;`", true},
+      {Attr::Kesh, "fn f() -> __deep__", {"(", "u8", ")"}, "unexpected end of input, expected `{`",
+       true},
+      {Attr::Kesh, "fn f() -> __deep__;", {"&", "u8", ""}, "expected `{`, found `;`", false},
+  };
+  for (const auto& s : sites) {
+    SCOPED_TRACE(std::string(vorn::attr_name(s.attr)) + " " + s.item + " " + s.nesting.open);
+    vorn_test::Run r = run(s.attr, fill(s.item, nest(s.nesting, kDeep)));
+    const std::int32_t at = s.at_end ? -1 : static_cast<std::int32_t>(r.input.size() - 1);
+    EXPECT_TRUE(compile_error(r, s.about, at));
   }
 }
 

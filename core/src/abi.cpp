@@ -11,7 +11,7 @@
 namespace vorn {
 namespace {
 
-bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, std::string& why) {
+bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
   std::size_t i = 0;
   while (i < n) {
     if (n - i < 6) {
@@ -72,7 +72,7 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, std::string& why) 
         return false;
     }
     i += len;
-    ts.push_back(std::move(t));
+    ts.push_back(move(t));
     if (ts.size() > 0x7fffffff) {
       why = "input too large";
       return false;
@@ -85,12 +85,12 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, std::string& why) 
   return true;
 }
 
-void put32(std::string& o, std::uint32_t v) {
+void put32(Str& o, std::uint32_t v) {
   for (int k = 0; k < 4; ++k) o.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
 }
 
-std::string encode(const Tokens& ts) {
-  std::string o;
+Str encode(const Tokens& ts) {
+  Str o;
   for (const Token& t : ts) {
     std::uint8_t flags = 0;
     switch (t.kind) {
@@ -121,7 +121,7 @@ std::int32_t hand_over(const char* bytes, std::size_t n, std::int32_t status,
   return status;
 }
 
-std::int32_t hand_over(const std::string& bytes, std::int32_t status, std::uint8_t** out,
+std::int32_t hand_over(const Str& bytes, std::int32_t status, std::uint8_t** out,
                        std::size_t* out_len) noexcept {
   return hand_over(bytes.data(), bytes.size(), status, out, out_len);
 }
@@ -145,7 +145,7 @@ extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
   *output_len = 0;
   try {
     Tokens attr_ts, ts;
-    std::string why;
+    Str why;
     if ((input_len && !input) || (attr_len && !attr_input) || attr > VORN_ATTR_KESH ||
         !decode(attr_input, attr_len, attr_ts, why) || !decode(input, input_len, ts, why)) {
       if (why.empty()) why = "bad arguments";

@@ -13,8 +13,6 @@
 #define VORN_ITEM_H
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "token.h"
 
@@ -31,9 +29,9 @@ struct Attribute {
   std::int32_t pound = -1;    // the `#`
   std::int32_t bracket = -1;  // the Open of the `[...]` group
   // The identifiers of the attribute's path, first to last (`a::b(x)` gives a, b).
-  std::vector<std::int32_t> path;
+  Vec<std::int32_t> path;
   // For `unsafe(x::y ...)`: the identifiers of the path inside the parentheses.
-  std::vector<std::int32_t> inner_path;
+  Vec<std::int32_t> inner_path;
 };
 
 struct Visibility {
@@ -46,7 +44,7 @@ struct Visibility {
 enum class ItemKind : std::uint8_t { Fn, Static, Other };
 
 struct FnItem {
-  std::vector<Attribute> attrs;  // outer attributes, in source order
+  Vec<Attribute> attrs;  // outer attributes, in source order
   Visibility vis;
   std::int32_t const_kw = -1;
   std::int32_t async_kw = -1;
@@ -61,7 +59,7 @@ struct FnItem {
 };
 
 struct StaticItem {
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   Visibility vis;
   std::int32_t mut_kw = -1;
   std::int32_t name = -1;
@@ -78,7 +76,7 @@ struct Item {
 // A syntax error at input token `at`; -1 means the end of the whole input.
 // A Close token as `at` means "the end of that group".
 struct ParseError {
-  std::string message;
+  Str message;
   std::int32_t at = -1;
 };
 

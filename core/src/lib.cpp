@@ -18,7 +18,7 @@ Tokens compile_error(const ParseError& err) {
   return s.take();
 }
 
-std::string derive_ident(const Token& name, const char* suffix) { return display(name) + suffix; }
+Str derive_ident(const Token& name, const char* suffix) { return display(name) + suffix; }
 
 namespace {
 

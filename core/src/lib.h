@@ -3,7 +3,6 @@
 #define VORN_LIB_H
 
 #include <cstdint>
-#include <string>
 
 #include "item.h"
 #include "token.h"
@@ -23,18 +22,18 @@ struct Options {
 // a refusal whose message the bridge raises as a panic.
 struct Expansion {
   bool refused = false;
-  std::string message;  // refusal message
+  Str message;  // refusal message
   Tokens tokens;        // the expansion, with User tokens naming input trees
 };
 
 // Refusals travel as values inside the engine; none of them throws.
 struct Refusal {
   bool set = false;
-  std::string message;
-  bool refuse(std::string m) {
+  Str message;
+  bool refuse(Str m) {
     if (!set) {
       set = true;
-      message = std::move(m);
+      message = move(m);
     }
     return false;
   }
@@ -58,7 +57,7 @@ Tokens compile_error(const ParseError& err);
 // The name is an identifier the compiler made and every suffix holds only
 // letters and underscores, so the result is always an identifier.  It
 // carries the call-site span.
-std::string derive_ident(const Token& name, const char* suffix);
+Str derive_ident(const Token& name, const char* suffix);
 
 extern const char* const kSuffixVorn;     // "___rust_vorn___vorn"
 extern const char* const kSuffixStorage;  // "___rust_vorn___storage"
@@ -80,7 +79,7 @@ constexpr int kMaxPriority = 65535;
 
 // Pieces of the user's item that the generators re-emit (startup.cpp):
 // $attrs, and `$attrs $vis $unsafety extern $abi $constness fn $ident() $block`.
-void emit_attrs(Stream& s, const std::vector<Attribute>& attrs);
+void emit_attrs(Stream& s, const Vec<Attribute>& attrs);
 void emit_reemitted_fn(Stream& s, const Tokens& input, const FnItem& f);
 
 // Generators (startup.cpp, shutdown.cpp).  Each checks, derives, then

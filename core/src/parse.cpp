@@ -1,7 +1,6 @@
 // The item parser.  It walks one nesting level at a time with a cursor and
 // steps over every group as a whole tree (through `match`), so neither deep
 // types nor deep bodies cost stack.
-#include <vector>
 
 #include "item.h"
 
@@ -25,7 +24,7 @@ inline Cur inside(const Tokens& ts, std::size_t open) {
 inline std::int32_t idx(std::size_t i) { return static_cast<std::int32_t>(i); }
 
 // How a token reads in an error message.
-std::string found_text(const Token& t) {
+Str found_text(const Token& t) {
   switch (t.kind) {
     case Kind::Ident:
       return "`" + display(t) + "`";
@@ -43,7 +42,7 @@ std::string found_text(const Token& t) {
       static const char kOpen[] = "({[", kClose[] = ")}]";
       const std::size_t d = static_cast<std::size_t>(t.delim);
       if (d > 2) return "a macro fragment";  // Delim::None
-      return std::string("`") + (t.kind == Kind::Open ? kOpen[d] : kClose[d]) + "`";
+      return Str("`") + (t.kind == Kind::Open ? kOpen[d] : kClose[d]) + "`";
     }
     case Kind::User:
     case Kind::Text:
@@ -85,7 +84,7 @@ class Parser {
     return punct(c, i, '-') && ts_[i].joint && punct(c, i + 1, '>');
   }
 
-  bool fail(std::size_t at, const std::string& message) {
+  bool fail(std::size_t at, const Str& message) {
     err_.message = message;
     err_.at = at < ts_.size() ? idx(at) : -1;
     return false;
@@ -93,8 +92,8 @@ class Parser {
   // "expected WHAT, found X" at the cursor, or "unexpected end of input,
   // expected WHAT" at the end of the cursor's group.
   bool expected(const Cur& c, const char* what) {
-    if (c.done()) return fail(c.end, std::string("unexpected end of input, expected ") + what);
-    return fail(c.pos, std::string("expected ") + what + ", found " + found_text(ts_[c.pos]));
+    if (c.done()) return fail(c.end, Str("unexpected end of input, expected ") + what);
+    return fail(c.pos, Str("expected ") + what + ", found " + found_text(ts_[c.pos]));
   }
 
  private:
@@ -125,7 +124,7 @@ bool check_groups(const Tokens& ts, ParseError& err) {
     err.at = -1;
     return false;
   }
-  std::vector<std::size_t> open;
+  Vec<std::size_t> open;
   for (std::size_t i = 0; i < ts.size(); ++i) {
     const Token& t = ts[i];
     bool ok = t.kind != Kind::User && t.kind != Kind::Text;
@@ -154,7 +153,7 @@ bool check_groups(const Tokens& ts, ParseError& err) {
 // A path `::? a :: b ...` at the start of `in`, inside any None groups that
 // open there (a `$m:meta` fragment).  False when an identifier is missing;
 // `rest` is then where it was expected.
-bool read_path(const Parser& p, Cur in, std::vector<std::int32_t>& path, Cur& rest) {
+bool read_path(const Parser& p, Cur in, Vec<std::int32_t>& path, Cur& rest) {
   while (p.open(in, in.pos, Delim::None)) in = inside(p.ts(), in.pos);
   if (p.path_sep(in, in.pos)) in.pos += 2;
   for (;;) {
@@ -173,7 +172,7 @@ bool read_path(const Parser& p, Cur in, std::vector<std::int32_t>& path, Cur& re
 
 // A run of outer attributes `#[...]`, each appended to `out`.  Only the
 // paths are read: the attribute's own and, for `unsafe(...)`, the one inside.
-bool parse_attrs(Parser& p, Cur& c, std::vector<Attribute>& out) {
+bool parse_attrs(Parser& p, Cur& c, Vec<Attribute>& out) {
   const Tokens& ts = p.ts();
   while (p.punct(c, c.pos, '#')) {
     const std::size_t i = c.pos + 1;
@@ -195,7 +194,7 @@ bool parse_attrs(Parser& p, Cur& c, std::vector<Attribute>& out) {
       if (!read_path(p, inside(ts, rest.pos), a.inner_path, ignored)) a.inner_path.clear();
     }
     c.pos = next_tree(ts, i);
-    out.push_back(std::move(a));
+    out.push_back(move(a));
   }
   return true;
 }
@@ -393,18 +392,18 @@ bool parse_item(const Tokens& input, Item& item, ParseError& err) {
   if (!check_groups(input, err)) return false;
   Parser p(input, err);
   Cur c = whole(input);
-  std::vector<Attribute> attrs;
+  Vec<Attribute> attrs;
   Visibility vis;
   if (!parse_attrs(p, c, attrs)) return false;
   parse_vis(p, c, vis);
   if (fn_ahead(p, c)) {
     bool bodiless = false;
-    item.fn.attrs = std::move(attrs);
+    item.fn.attrs = move(attrs);
     item.fn.vis = vis;
     if (!parse_fn(p, c, item.fn, false, bodiless)) return false;
     item.kind = bodiless ? ItemKind::Other : ItemKind::Fn;
   } else if (p.kw(c, c.pos, "static")) {
-    item.stat.attrs = std::move(attrs);
+    item.stat.attrs = move(attrs);
     item.stat.vis = vis;
     if (!parse_static(p, c, item.stat)) return false;
     item.kind = ItemKind::Static;

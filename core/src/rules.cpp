@@ -18,7 +18,7 @@ bool check_vorn_kind(const Item& item, Refusal& r) {
 // The shape of a function under either attribute; the first failing check
 // decides the message.
 bool validate_item(const char* name, const FnItem& item, Refusal& r) {
-  std::string head = "#[";
+  Str head = "#[";
   head += name;
   if (item.vis.written) return r.refuse(head + "] methods must not have visibility modifiers");
   if (item.param_count > 0) return r.refuse(head + "] methods may not have parameters");
@@ -37,7 +37,7 @@ bool check_kesh_name(const Tokens& input, const FnItem& item, Refusal& r) {
 
 namespace {
 
-bool any_segment(const Tokens& input, const std::vector<std::int32_t>& path, const char* word) {
+bool any_segment(const Tokens& input, const Vec<std::int32_t>& path, const char* word) {
   for (std::int32_t seg : path) {
     if (is_ident(input[static_cast<std::size_t>(seg)], word)) return true;
   }
@@ -70,7 +70,7 @@ namespace {
 // The value of an unsuffixed integer literal (decimal, 0x, 0o or 0b, with
 // `_` separators), or -1 for any other literal.  Values past kMaxPriority
 // read as kMaxPriority + 1.
-long integer_value(const std::string& text) {
+long integer_value(const Str& text) {
   std::size_t i = 0;
   long base = 10;
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'o' || text[1] == 'b')) {
@@ -111,8 +111,8 @@ std::size_t unwrap(const Tokens& args, std::size_t i, std::size_t end) {
 // `priority = N`, and only one may stand there.
 bool check_priority(Attr a, const Tokens& args, int& priority, Refusal& r) {
   priority = 0;
-  const std::string message = std::string("#[") + attr_name(a) + "] priority must be an integer from " +
-                              std::to_string(kMinPriority) + " to " + std::to_string(kMaxPriority);
+  const Str message = Str("#[") + attr_name(a) + "] priority must be an integer from " +
+                              to_str(kMinPriority) + " to " + to_str(kMaxPriority);
   std::size_t i = 0;
   while (i < args.size()) {
     const std::size_t start = i;

@@ -10,8 +10,8 @@ namespace {
 
 // #[cfg(not($apple_targets))] or #[cfg($apple_targets)]
 void apple_cfg(Stream& s, bool apple) {
-  static const std::string other = "#[cfg(not(" + apple_targets() + "))]";
-  static const std::string only = "#[cfg(" + apple_targets() + ")]";
+  static const Str other = "#[cfg(not(" + apple_targets() + "))]";
+  static const Str only = "#[cfg(" + apple_targets() + ")]";
   s.text(apple ? only : other);
 }
 
@@ -45,8 +45,8 @@ bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
   int priority = 0;
   if (!check_priority(Attr::Kesh, args, priority, r)) return false;
   const Token& name = input[static_cast<std::size_t>(f.name)];
-  const std::string mod_ident = derive_ident(name, kSuffixKeshMod);
-  const std::string kesh_ident = derive_ident(name, kSuffixKesh);
+  const Str mod_ident = derive_ident(name, kSuffixKeshMod);
+  const Str kesh_ident = derive_ident(name, kSuffixKesh);
 
   Stream s;
   guard(s, Attr::Kesh);

@@ -5,7 +5,7 @@
 namespace vorn {
 
 // $attrs: every attribute, in list order, as written.
-void emit_attrs(Stream& s, const std::vector<Attribute>& attrs) {
+void emit_attrs(Stream& s, const Vec<Attribute>& attrs) {
   for (const Attribute& a : attrs) s.user(a.pound).user(a.bracket);
 }
 
@@ -26,7 +26,7 @@ bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& 
   if (!validate_item("vorn", f, r)) return false;
   int priority = 0;
   if (!check_priority(Attr::Vorn, args, priority, r)) return false;
-  const std::string vorn_ident = derive_ident(input[static_cast<std::size_t>(f.name)], kSuffixVorn);
+  const Str vorn_ident = derive_ident(input[static_cast<std::size_t>(f.name)], kSuffixVorn);
 
   Stream s;
   guard(s, Attr::Vorn);
@@ -60,8 +60,8 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
   int priority = 0;
   if (!check_priority(Attr::Vorn, args, priority, r)) return false;
   const Token& name = input[static_cast<std::size_t>(st.name)];
-  const std::string vorn_ident = derive_ident(name, kSuffixVorn);
-  const std::string storage_ident = derive_ident(name, kSuffixStorage);
+  const Str vorn_ident = derive_ident(name, kSuffixVorn);
+  const Str storage_ident = derive_ident(name, kSuffixStorage);
 
   Stream ty;
   ty.user_range(input, st.ty.begin, st.ty.end);

@@ -29,8 +29,8 @@ const std::size_t kTargetCount = sizeof kTargets / sizeof kTargets[0];
 namespace {
 
 // `any(<the rows of g>)`
-std::string group_predicate(Group g) {
-  std::string s = "any(";
+Str group_predicate(Group g) {
+  Str s = "any(";
   bool first = true;
   for (const Target& t : kTargets) {
     if (t.group != g) continue;
@@ -43,7 +43,7 @@ std::string group_predicate(Group g) {
 
 // The predicate of row i in the blocks, or nullptr when an earlier row of
 // its group has stood for it already.
-const char* row_predicate(std::size_t i, std::string& buf) {
+const char* row_predicate(std::size_t i, Str& buf) {
   const Target& t = kTargets[i];
   if (t.group == Group::None) return t.cfg;
   for (std::size_t j = 0; j < i; ++j) {
@@ -53,16 +53,16 @@ const char* row_predicate(std::size_t i, std::string& buf) {
   return buf.c_str();
 }
 
-std::string link_section(const std::string& predicate, const std::string& section) {
+Str link_section(const Str& predicate, const Str& section) {
   return "#[cfg_attr(" + predicate + ", link_section = \"" + section + "\")]";
 }
 
-std::string build_registration(int priority) {
-  std::string digits = std::to_string(priority);
+Str build_registration(int priority) {
+  Str digits = to_str(priority);
   digits.insert(0, digits.size() < 5 ? 5 - digits.size() : 0, '0');
-  std::string s;
+  Str s;
   for (std::size_t i = 0; i < kTargetCount; ++i) {
-    std::string buf;
+    Str buf;
     const char* predicate = row_predicate(i, buf);
     if (!predicate) continue;
     if (!s.empty()) s += ' ';
@@ -72,8 +72,8 @@ std::string build_registration(int priority) {
   return s;
 }
 
-std::string build_unordered_guard(Attr a) {
-  std::string s = "#[cfg(any(";
+Str build_unordered_guard(Attr a) {
+  Str s = "#[cfg(any(";
   bool first = true;
   for (const Target& t : kTargets) {
     if (t.ordered) continue;
@@ -87,8 +87,8 @@ std::string build_unordered_guard(Attr a) {
              "link order\");";
 }
 
-std::string build_guard(Attr a) {
-  std::string s = "#[cfg(not(any(";
+Str build_guard(Attr a) {
+  Str s = "#[cfg(not(any(";
   for (std::size_t i = 0; i < kTargetCount; ++i) {
     if (i) s += ", ";
     s += kTargets[i].cfg;
@@ -100,18 +100,18 @@ std::string build_guard(Attr a) {
 
 }  // namespace
 
-const std::string& linux_targets() {
-  static const std::string s = group_predicate(Group::Linux);
+const Str& linux_targets() {
+  static const Str s = group_predicate(Group::Linux);
   return s;
 }
 
-const std::string& apple_targets() {
-  static const std::string s = group_predicate(Group::Apple);
+const Str& apple_targets() {
+  static const Str s = group_predicate(Group::Apple);
   return s;
 }
 
 void registration_block(Stream& s, int priority) {
-  static const std::string block = build_registration(0);
+  static const Str block = build_registration(0);
   if (priority) {
     s.text(build_registration(priority));
   } else {
@@ -120,24 +120,24 @@ void registration_block(Stream& s, int priority) {
 }
 
 void unordered_guard(Stream& s, Attr a) {
-  static const std::string vorn = build_unordered_guard(Attr::Vorn);
-  static const std::string kesh = build_unordered_guard(Attr::Kesh);
+  static const Str vorn = build_unordered_guard(Attr::Vorn);
+  static const Str kesh = build_unordered_guard(Attr::Kesh);
   s.text(a == Attr::Vorn ? vorn : kesh);
 }
 
 void guard(Stream& s, Attr a) {
-  static const std::string vorn = build_guard(Attr::Vorn);
-  static const std::string kesh = build_guard(Attr::Kesh);
+  static const Str vorn = build_guard(Attr::Vorn);
+  static const Str kesh = build_guard(Attr::Kesh);
   s.text(a == Attr::Vorn ? vorn : kesh);
 }
 
 void startup_placement(Stream& s) {
-  static const std::string block = link_section(linux_targets(), ".text.startup");
+  static const Str block = link_section(linux_targets(), ".text.startup");
   s.text(block);
 }
 
 void exit_placement(Stream& s) {
-  static const std::string block = link_section(linux_targets(), ".text.exit");
+  static const Str block = link_section(linux_targets(), ".text.exit");
   s.text(block);
 }
 

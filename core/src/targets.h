@@ -5,7 +5,6 @@
 #define VORN_TARGETS_H
 
 #include <cstddef>
-#include <string>
 
 #include "lib.h"
 #include "token.h"
@@ -30,9 +29,9 @@ extern const Target kTargets[];
 extern const std::size_t kTargetCount;
 
 // `any(target_os = "linux", target_os = "android")`
-const std::string& linux_targets();
+const Str& linux_targets();
 // `any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos")`
-const std::string& apple_targets();
+const Str& apple_targets();
 
 // The registration attributes: one `#[cfg_attr(P, link_section = "S")]` per
 // row, a group's rows sharing one.  A priority (0 for none) moves the

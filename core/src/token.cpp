@@ -4,7 +4,7 @@
 namespace vorn {
 
 bool link_groups(Tokens& ts) {
-  std::vector<std::int32_t> open;
+  Vec<std::int32_t> open;
   for (std::size_t i = 0; i < ts.size(); ++i) {
     Token& t = ts[i];
     if (t.kind == Kind::Open) {
@@ -31,7 +31,7 @@ Token& Stream::push(Kind k) {
   return t;
 }
 
-Stream& Stream::ident(const std::string& name) {
+Stream& Stream::ident(const Str& name) {
   Token& t = push(Kind::Ident);
   if (name.size() > 2 && name[0] == 'r' && name[1] == '#') {
     t.raw = true;
@@ -56,7 +56,7 @@ Stream& Stream::puncts(const char* s) {
   return *this;
 }
 
-Stream& Stream::str(const std::string& value) {
+Stream& Stream::str(const Str& value) {
   push(Kind::Literal).text = "\"" + escape_str(value) + "\"";
   return *this;
 }
@@ -73,7 +73,7 @@ Stream& Stream::group(Delim d, const Stream& inner) {
   return *this;
 }
 
-Stream& Stream::text(const std::string& rust) {
+Stream& Stream::text(const Str& rust) {
   if (!ts_.empty() && ts_.back().kind == Kind::Text) {
     ts_.back().text += ' ';
     ts_.back().text += rust;
@@ -112,9 +112,9 @@ Stream& Stream::append(const Stream& other) {
   return *this;
 }
 
-std::string escape_str(const std::string& value) {
+Str escape_str(const Str& value) {
   static const char hex[] = "0123456789abcdef";
-  std::string s;
+  Str s;
   s.reserve(value.size() + 2);
   for (char ch : value) {
     const unsigned char c = static_cast<unsigned char>(ch);

@@ -17,10 +17,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "abi.h"
+#include "base.h"
 
 namespace vorn {
 
@@ -48,10 +47,10 @@ struct Token {
   bool raw = false;           // Ident only: written as r#name
   std::int32_t match = -1;    // Open <-> Close partner index
   std::int32_t ref = -1;      // see the file comment
-  std::string text;           // Ident name (without r#), Punct char, Literal or Text source
+  Str text;           // Ident name (without r#), Punct char, Literal or Text source
 };
 
-using Tokens = std::vector<Token>;
+using Tokens = Vec<Token>;
 
 // Index of the sibling after the tree that starts at `i`.
 inline std::size_t next_tree(const Tokens& ts, std::size_t i) {
@@ -67,7 +66,7 @@ inline bool is_ident(const Token& t, const char* s) {
 inline bool is_open(const Token& t, Delim d) { return t.kind == Kind::Open && t.delim == d; }
 
 // Display form of an identifier: its name, preceded by r# when raw.
-inline std::string display(const Token& t) { return t.raw ? "r#" + t.text : t.text; }
+inline Str display(const Token& t) { return t.raw ? "r#" + t.text : t.text; }
 
 // Recomputes `match` for every Open/Close pair.  Returns false when the
 // delimiters do not pair up.  Iterative: no recursion on nesting depth.
@@ -81,19 +80,19 @@ class Stream {
   explicit Stream(std::int32_t span) : span_(span) {}
 
   // A new identifier; a leading "r#" makes it raw.
-  Stream& ident(const std::string& name);
+  Stream& ident(const Str& name);
   // One punctuation character, alone.
   Stream& punct(char c);
   // Joined punctuation such as "::" or "->": every character but the last is joint.
   Stream& puncts(const char* s);
   // A string literal holding `value`, escaped as Rust source.
-  Stream& str(const std::string& value);
+  Stream& str(const Str& value);
   // A delimited group around a finished inner stream.
   Stream& group(Delim d, const Stream& inner);
   // Fixed Rust source, complete tokens with balanced delimiters, tokenized
   // by the compiler with the call-site span.  Texts next to each other are
   // joined into one.  No user input ever goes through here.
-  Stream& text(const std::string& rust);
+  Stream& text(const Str& rust);
   // The user's own tree at input index i (a leaf, or a whole group).
   Stream& user(std::int32_t i);
   // The user's sibling trees in [begin, end) of `input`, each as its own tree.
@@ -102,7 +101,7 @@ class Stream {
   Stream& append(const Stream& other);
 
   const Tokens& tokens() const { return ts_; }
-  Tokens take() { return std::move(ts_); }
+  Tokens take() { return move(ts_); }
 
  private:
   Token& push(Kind k);
@@ -111,7 +110,7 @@ class Stream {
 };
 
 // Rust source escaping for the contents of a plain string literal.
-std::string escape_str(const std::string& value);
+Str escape_str(const Str& value);
 
 }  // namespace vorn
 

@@ -430,7 +430,7 @@ TEST(DeriveIdent, AppendsTheSuffixAndKeepsRawIdentifiersRaw) {
   };
   for (const Case& c : cases) {
     vorn::Tokens name = lex_ok(c.name);
-    std::string derived = vorn::derive_ident(name[0], c.suffix);
+    vorn::Str derived = vorn::derive_ident(name[0], c.suffix);
     EXPECT_EQ(derived, c.want);
     // Written as a new identifier, it is raw exactly when the name was.
     vorn::Tokens built = vorn::Stream().ident(derived).take();

@@ -89,9 +89,9 @@ std::string tok(const Tokens& ts, std::int32_t i) {
       return std::string(1, (t.kind == Kind::Open ? open : close)[static_cast<int>(t.delim)]);
     }
     case Kind::Ident:
-      return vorn::display(t);
+      return vorn::std_str(vorn::display(t));
     default:
-      return t.text;
+      return vorn::std_str(t.text);
   }
 }
 
@@ -426,8 +426,8 @@ TEST(ParseItem, FillsTheStaticItem) {
   ASSERT_EQ(it.kind, ItemKind::Static);
   const StaticItem& s = it.stat;
   ASSERT_EQ(s.attrs.size(), 2u);
-  EXPECT_EQ(tok(ts, s.attrs[0].path.at(0)), "doc");
-  EXPECT_EQ(tok(ts, s.attrs[1].path.at(0)), "used");
+  EXPECT_EQ(tok(ts, s.attrs[0].path[0]), "doc");
+  EXPECT_EQ(tok(ts, s.attrs[1].path[0]), "used");
   EXPECT_TRUE(s.vis.written);
   EXPECT_TRUE(holds(ts, s.vis.tokens, "pub(super)"));
   EXPECT_EQ(tok(ts, s.mut_kw), "mut");
@@ -598,7 +598,7 @@ TEST(ParseItem, ReadsAttributePaths) {
     Tokens ts = lex(src);
     Item it = item_ok(ts, src);
     ASSERT_NE(it.kind, ItemKind::Other);
-    const std::vector<vorn::Attribute>& got = it.kind == ItemKind::Fn ? it.fn.attrs : it.stat.attrs;
+    const vorn::Vec<vorn::Attribute>& got = it.kind == ItemKind::Fn ? it.fn.attrs : it.stat.attrs;
     ASSERT_EQ(got.size(), sizeof rows / sizeof rows[0]);
     for (std::size_t i = 0; i < got.size(); ++i) {
       SCOPED_TRACE(rows[i].attr);

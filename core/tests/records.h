@@ -9,6 +9,7 @@
 #include <string>
 
 #include "abi.h"
+#include "std_str.h"
 #include "token.h"
 
 namespace vorn_records {
@@ -42,9 +43,9 @@ inline std::string encode_input(const vorn::Tokens& ts) {
   std::string o;
   for (const vorn::Token& t : ts) {
     switch (t.kind) {
-      case Kind::Ident: put_record(o, 0, 0, vorn::display(t)); break;
-      case Kind::Punct: put_record(o, 1, t.joint ? 1 : 0, t.text); break;
-      case Kind::Literal: put_record(o, 2, 0, t.text); break;
+      case Kind::Ident: put_record(o, 0, 0, vorn::std_str(vorn::display(t))); break;
+      case Kind::Punct: put_record(o, 1, t.joint ? 1 : 0, vorn::std_str(t.text)); break;
+      case Kind::Literal: put_record(o, 2, 0, vorn::std_str(t.text)); break;
       case Kind::Open: put_record(o, 3, static_cast<std::uint8_t>(t.delim), ""); break;
       case Kind::Close: put_record(o, 4, static_cast<std::uint8_t>(t.delim), ""); break;
       case Kind::User:

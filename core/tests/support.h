@@ -47,7 +47,7 @@ inline ::testing::AssertionResult same_tokens(const vorn::Tokens& got,
     bool same = a.kind == b.kind && a.text == b.text && a.raw == b.raw;
     if (same && (a.kind == Kind::Open || a.kind == Kind::Close)) same = a.delim == b.delim;
     if (same && a.kind == Kind::Punct && i + 1 < n && got[i + 1].kind == Kind::Punct &&
-        want[i + 1].kind == Kind::Punct && glues(a.text, got[i + 1].text))
+        want[i + 1].kind == Kind::Punct && glues(vorn::std_str(a.text), vorn::std_str(got[i + 1].text)))
       same = a.joint == b.joint;
     if (!same) {
       vorn::Tokens head(got.begin(), got.begin() + static_cast<long>(i + 1));

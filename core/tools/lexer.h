@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "std_str.h"
 #include "token.h"
 
 namespace vorn {
@@ -22,6 +23,9 @@ struct LexError {
 // fills `err`.  Nesting depth is unbounded (no recursion).
 bool lex(const char* text, std::size_t len, Tokens& out, LexError& err);
 inline bool lex(const std::string& text, Tokens& out, LexError& err) {
+  return lex(text.data(), text.size(), out, err);
+}
+inline bool lex(const Str& text, Tokens& out, LexError& err) {
   return lex(text.data(), text.size(), out, err);
 }
 

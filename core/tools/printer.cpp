@@ -45,6 +45,7 @@ class Printer {
     out_.append(text, len);
   }
   void put(const std::string& s, bool glue) { put(s.data(), s.size(), glue); }
+  void put(const Str& s, bool glue) { put(s.data(), s.size(), glue); }
   void put(char c, bool glue) { put(&c, 1, glue); }
 
   bool glue_ = true;  // the previous token wants the next one right after it

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "std_str.h"
 #include "token.h"
 
 namespace vorn {

@@ -4,6 +4,7 @@
 #ifndef VORN_RESOLVE_H
 #define VORN_RESOLVE_H
 
+#include "std_str.h"
 #include "token.h"
 
 namespace vorn {

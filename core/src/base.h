@@ -1,0 +1,305 @@
+// The engine's two containers: a growable array and a byte string.
+//
+// Every user of the crate compiles the engine in each clean build, and the
+// standard library's <string> and <vector> cost more to parse and
+// instantiate than the whole engine does.  These two hold exactly what the
+// engine needs, on the C headers only.  Allocation failure throws
+// std::bad_alloc, which the C entry point catches.
+#ifndef VORN_BASE_H
+#define VORN_BASE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace vorn {
+
+template <class T>
+struct NoRef {
+  using type = T;
+};
+template <class T>
+struct NoRef<T&> {
+  using type = T;
+};
+template <class T>
+struct NoRef<T&&> {
+  using type = T;
+};
+
+// move, without <utility>.
+template <class T>
+constexpr typename NoRef<T>::type&& move(T&& t) noexcept {
+  return static_cast<typename NoRef<T>::type&&>(t);
+}
+
+inline void* allocate(std::size_t bytes) {
+  void* p = std::malloc(bytes ? bytes : 1);
+  if (!p) throw std::bad_alloc();
+  return p;
+}
+
+// A growable array.  Elements move when it grows, so pointers into it do
+// not survive a push.
+template <class T>
+class Vec {
+ public:
+  Vec() = default;
+  Vec(const T* b, const T* e) { append(b, e); }
+  Vec(const Vec& o) { append(o.begin(), o.end()); }
+  Vec(Vec&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_) { o.p_ = nullptr, o.n_ = o.cap_ = 0; }
+  Vec& operator=(const Vec& o) {
+    if (this != &o) {
+      clear();
+      append(o.begin(), o.end());
+    }
+    return *this;
+  }
+  Vec& operator=(Vec&& o) noexcept {
+    if (this != &o) {
+      release();
+      p_ = o.p_, n_ = o.n_, cap_ = o.cap_;
+      o.p_ = nullptr, o.n_ = o.cap_ = 0;
+    }
+    return *this;
+  }
+  ~Vec() { release(); }
+
+  std::size_t size() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  T& operator[](std::size_t i) { return p_[i]; }
+  const T& operator[](std::size_t i) const { return p_[i]; }
+  T* begin() { return p_; }
+  T* end() { return p_ + n_; }
+  const T* begin() const { return p_; }
+  const T* end() const { return p_ + n_; }
+  T& back() { return p_[n_ - 1]; }
+  const T& back() const { return p_[n_ - 1]; }
+
+  void reserve(std::size_t cap) {
+    if (cap <= cap_) return;
+    T* q = static_cast<T*>(allocate(cap * sizeof(T)));
+    for (std::size_t i = 0; i < n_; ++i) {
+      new (q + i) T(move(p_[i]));
+      p_[i].~T();
+    }
+    std::free(p_);
+    p_ = q;
+    cap_ = cap;
+  }
+  void push_back(const T& v) {
+    if (n_ == cap_) {
+      T copy(v);  // `v` may live inside this array
+      grow();
+      new (p_ + n_++) T(move(copy));
+    } else {
+      new (p_ + n_++) T(v);
+    }
+  }
+  void push_back(T&& v) {
+    if (n_ == cap_) {
+      T moved(move(v));
+      grow();
+      new (p_ + n_++) T(move(moved));
+    } else {
+      new (p_ + n_++) T(move(v));
+    }
+  }
+  T& emplace_back() {
+    if (n_ == cap_) grow();
+    return *new (p_ + n_++) T();
+  }
+  void pop_back() { p_[--n_].~T(); }
+  void clear() {
+    while (n_) pop_back();
+  }
+  // Inserts copies of [b, e) before `at`; returns the first inserted.
+  T* insert(T* at, const T* b, const T* e) {
+    const std::size_t pos = static_cast<std::size_t>(at - p_);
+    Vec tail(p_ + pos, p_ + n_);
+    while (n_ > pos) pop_back();
+    append(b, e);
+    append(tail.begin(), tail.end());
+    return p_ + pos;
+  }
+  T* erase(T* at) {
+    const std::size_t pos = static_cast<std::size_t>(at - p_);
+    for (std::size_t i = pos; i + 1 < n_; ++i) p_[i] = move(p_[i + 1]);
+    pop_back();
+    return p_ + pos;
+  }
+
+ private:
+  void grow() { reserve(cap_ ? 2 * cap_ : 8); }
+  void append(const T* b, const T* e) {
+    reserve(n_ + static_cast<std::size_t>(e - b));
+    for (; b != e; ++b) new (p_ + n_++) T(*b);
+  }
+  void release() {
+    clear();
+    std::free(p_);
+    p_ = nullptr;
+    cap_ = 0;
+  }
+  T* p_ = nullptr;
+  std::size_t n_ = 0;
+  std::size_t cap_ = 0;
+};
+
+// A byte string, always followed by a NUL in memory.
+class Str {
+ public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  Str() = default;
+  Str(const char* s) { assign(s, std::strlen(s)); }  // NOLINT: converts like Str
+  Str(const char* s, std::size_t n) { assign(s, n); }
+  Str(std::size_t n, char c) { assign(n, c); }
+  // From any string with data() and size(), such as Str in tests.
+  template <class S, class = decltype(static_cast<const S*>(nullptr)->data() +
+                                      static_cast<const S*>(nullptr)->size())>
+  Str(const S& s) {  // NOLINT
+    assign(s.data(), s.size());
+  }
+  Str(const Str& o) { assign(o.data(), o.size()); }
+  Str(Str&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_) { o.p_ = nullptr, o.n_ = o.cap_ = 0; }
+  Str& operator=(const Str& o) {
+    if (this != &o) assign(o.data(), o.size());
+    return *this;
+  }
+  Str& operator=(Str&& o) noexcept {
+    if (this != &o) {
+      std::free(p_);
+      p_ = o.p_, n_ = o.n_, cap_ = o.cap_;
+      o.p_ = nullptr, o.n_ = o.cap_ = 0;
+    }
+    return *this;
+  }
+  ~Str() { std::free(p_); }
+
+  std::size_t size() const { return n_; }
+  std::size_t length() const { return n_; }
+  bool empty() const { return n_ == 0; }
+  const char* data() const { return p_ ? p_ : ""; }
+  const char* c_str() const { return data(); }
+  char operator[](std::size_t i) const { return p_[i]; }
+  char& operator[](std::size_t i) { return p_[i]; }
+  const char* begin() const { return data(); }
+  const char* end() const { return data() + n_; }
+  char back() const { return p_[n_ - 1]; }
+
+  void clear() { n_ = 0; }
+  void reserve(std::size_t cap) {
+    if (cap + 1 <= cap_) return;
+    char* q = static_cast<char*>(allocate(cap + 1));
+    if (n_) std::memcpy(q, p_, n_);
+    q[n_] = '\0';
+    std::free(p_);
+    p_ = q;
+    cap_ = cap + 1;
+  }
+  Str& assign(const char* s, std::size_t n) {
+    if (p_ && s >= p_ && s <= p_ + n_) {  // a part of this string
+      Str copy(s, n);
+      return *this = move(copy);
+    }
+    n_ = 0;
+    return append(s, n);
+  }
+  Str& assign(std::size_t n, char c) {
+    n_ = 0;
+    reserve(n);
+    std::memset(p_, c, n);
+    n_ = n;
+    p_[n_] = '\0';
+    return *this;
+  }
+  Str& append(const char* s, std::size_t n) {
+    if (n_ + n + 1 > cap_) reserve(n_ + n > 2 * n_ ? n_ + n : 2 * n_);
+    if (n) std::memmove(p_ + n_, s, n);
+    n_ += n;
+    p_[n_] = '\0';
+    return *this;
+  }
+  Str& operator+=(const Str& s) { return append(s.data(), s.size()); }
+  Str& operator+=(const char* s) { return append(s, std::strlen(s)); }
+  Str& operator+=(char c) { return append(&c, 1); }
+  void push_back(char c) { append(&c, 1); }
+  Str& insert(std::size_t pos, std::size_t n, char c) {
+    Str r(p_, pos);
+    r.append(Str(n, c).data(), n).append(data() + pos, n_ - pos);
+    return *this = move(r);
+  }
+
+  Str substr(std::size_t pos, std::size_t n = npos) const {
+    if (pos > n_) pos = n_;
+    if (n > n_ - pos) n = n_ - pos;
+    return Str(data() + pos, n);
+  }
+  // Str::compare(pos, n, s): 0 when the n bytes at pos are s.
+  int compare(std::size_t pos, std::size_t n, const char* s) const {
+    return substr(pos, n) == s ? 0 : 1;
+  }
+  std::size_t find(const char* s, std::size_t from = 0) const {
+    const std::size_t m = std::strlen(s);
+    for (std::size_t i = from; i + m <= n_; ++i) {
+      if (std::memcmp(data() + i, s, m) == 0) return i;
+    }
+    return npos;
+  }
+  std::size_t rfind(const char* s, std::size_t from = npos) const {
+    const std::size_t m = std::strlen(s);
+    if (m > n_) return npos;
+    std::size_t i = from < n_ - m ? from : n_ - m;
+    for (;; --i) {
+      if (std::memcmp(data() + i, s, m) == 0) return i;
+      if (i == 0) return npos;
+    }
+  }
+
+  friend bool operator==(const Str& a, const Str& b) {
+    return a.n_ == b.n_ && std::memcmp(a.data(), b.data(), a.n_) == 0;
+  }
+  friend bool operator==(const Str& a, const char* b) {
+    return a.n_ == std::strlen(b) && std::memcmp(a.data(), b, a.n_) == 0;
+  }
+  friend bool operator==(const char* a, const Str& b) { return b == a; }
+  friend bool operator!=(const Str& a, const Str& b) { return !(a == b); }
+  friend bool operator!=(const Str& a, const char* b) { return !(a == b); }
+  friend bool operator!=(const char* a, const Str& b) { return !(b == a); }
+  friend bool operator<(const Str& a, const Str& b) {
+    const std::size_t n = a.n_ < b.n_ ? a.n_ : b.n_;
+    const int c = std::memcmp(a.data(), b.data(), n);
+    return c < 0 || (c == 0 && a.n_ < b.n_);
+  }
+  friend Str operator+(Str a, const Str& b) { return move(a += b); }
+  friend Str operator+(Str a, const char* b) { return move(a += b); }
+  friend Str operator+(Str a, char b) { return move(a += b); }
+  friend Str operator+(const char* a, const Str& b) { return Str(a) += b; }
+
+ private:
+  char* p_ = nullptr;
+  std::size_t n_ = 0;
+  std::size_t cap_ = 0;  // bytes allocated, the NUL included
+};
+
+// Decimal digits of `v`.
+inline Str to_str(long long v) {
+  char buf[24];
+  std::size_t i = sizeof buf;
+  const bool negative = v < 0;
+  unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(v)
+                                  : static_cast<unsigned long long>(v);
+  do {
+    buf[--i] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u);
+  if (negative) buf[--i] = '-';
+  return Str(buf + i, sizeof buf - i);
+}
+
+}  // namespace vorn
+
+#endif

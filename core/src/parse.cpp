@@ -127,7 +127,12 @@ bool check_groups(const Tokens& ts, ParseError& err) {
   Vec<std::size_t> open;
   for (std::size_t i = 0; i < ts.size(); ++i) {
     const Token& t = ts[i];
-    bool ok = t.kind != Kind::User && t.kind != Kind::Text;
+    if (t.kind == Kind::User || t.kind == Kind::Text) {
+      err.message = "unexpected token kind in the input";
+      err.at = idx(i);
+      return false;
+    }
+    bool ok = true;
     if (t.kind == Kind::Open) {
       ok = t.match > idx(i) && static_cast<std::size_t>(t.match) < ts.size();
       open.push_back(i);
@@ -227,11 +232,12 @@ void parse_vis(const Parser& p, Cur& c, Visibility& v) {
 // `$abi:literal` fragment) around exactly one.  -1 when there is none.
 std::int32_t abi_at(const Parser& p, const Cur& c, std::size_t i) {
   if (i < c.end && p.tok(i).kind == Kind::Literal) return idx(i);
-  if (p.open(c, i, Delim::None)) {
-    Cur in = inside(p.ts(), i);
-    if (in.pos + 1 == in.end && p.tok(in.pos).kind == Kind::Literal) return idx(in.pos);
+  if (!p.open(c, i, Delim::None)) return -1;
+  Cur in = inside(p.ts(), i);
+  while (p.open(in, in.pos, Delim::None) && next_tree(p.ts(), in.pos) == in.end) {
+    in = inside(p.ts(), in.pos);
   }
-  return -1;
+  return in.pos + 1 == in.end && p.tok(in.pos).kind == Kind::Literal ? idx(in.pos) : -1;
 }
 
 // `const? async? unsafe? (extern "abi"?)? fn` at the cursor.

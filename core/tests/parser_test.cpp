@@ -306,6 +306,7 @@ TEST(ParseItem, ReadsTheFieldsOfFunctions) {
       {"extern fn f() {}", "extern", "", "f", 0, false},
       {"unsafe extern r\"system\" fn f() {}", "unsafe extern", "r\"system\"", "f", 0, false},
       {"extern $(\"C\") fn f() {}", "extern", "\"C\"", "f", 0, false},  // `$abi:literal`
+      {"extern $($(\"C\")) fn f() {}", "extern", "\"C\"", "f", 0, false},
       // Names: raw identifiers, keywords of later editions, fragments.
       {"fn r#match() {}", "", "", "r#match", 0, false},
       {"fn r#fn() {}", "", "", "r#fn", 0, false},
@@ -812,8 +813,11 @@ TEST(ParseItem, RefusesBrokenGroupLinks) {
     if (r.match != -2) ts[r.token].match = r.match;
     if (r.delim >= 0) ts[r.token].delim = static_cast<Delim>(r.delim);
     if (r.kind >= 0) ts[r.token].kind = static_cast<Kind>(r.kind);
-    EXPECT_TRUE(item_fails(ts, "unbalanced delimiters", r.at));
-    EXPECT_TRUE(fn_fails(ts, "unbalanced delimiters", r.at));
+    // Kinds that only an expansion holds are no input at all.
+    const bool output_kind = r.kind == static_cast<int>(Kind::User) || r.kind == static_cast<int>(Kind::Text);
+    const char* message = output_kind ? "unexpected token kind in the input" : "unbalanced delimiters";
+    EXPECT_TRUE(item_fails(ts, message, r.at));
+    EXPECT_TRUE(fn_fails(ts, message, r.at));
   }
 }
 

@@ -195,7 +195,9 @@ mod bridge;
 /// fn init() -> bool { true } // error: #[vorn] methods must not have return types
 /// ```
 ///
-/// and mutable or `#[no_mangle]` statics:
+/// and mutable statics, or statics exported under a symbol of their own
+/// (`#[no_mangle]`, `#[export_name = "..."]`, also inside `unsafe(...)`): the
+/// symbol would name the zero-sized wrapper, not the value.
 ///
 /// ```compile_fail
 /// #[vorn::vorn]
@@ -206,6 +208,12 @@ mod bridge;
 /// #[vorn::vorn]
 /// #[no_mangle]
 /// static NAME: u32 = 0; // error: #[vorn]-annotated static objects do not support #[no_mangle]
+/// ```
+///
+/// ```compile_fail
+/// #[vorn::vorn]
+/// #[export_name = "name"]
+/// static NAME: u32 = 0; // error: #[vorn]-annotated static objects do not support #[export_name]
 /// ```
 ///
 /// Tokens inside the attribute's parentheses other than `priority = N` are

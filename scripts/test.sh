@@ -17,7 +17,7 @@ fi
 echo "== engine unit tests"
 cmake -S core -B build/core -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build/core
-ctest --test-dir build/core --output-on-failure
+ctest --test-dir build/core --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"
 
 echo "== engine unit tests under sanitizers"
 bash scripts/sanitize.sh

@@ -115,22 +115,6 @@ class Vec {
   void clear() {
     while (n_) pop_back();
   }
-  // Inserts copies of [b, e) before `at`; returns the first inserted.
-  T* insert(T* at, const T* b, const T* e) {
-    const std::size_t pos = static_cast<std::size_t>(at - p_);
-    Vec tail(p_ + pos, p_ + n_);
-    while (n_ > pos) pop_back();
-    append(b, e);
-    append(tail.begin(), tail.end());
-    return p_ + pos;
-  }
-  T* erase(T* at) {
-    const std::size_t pos = static_cast<std::size_t>(at - p_);
-    for (std::size_t i = pos; i + 1 < n_; ++i) p_[i] = move(p_[i + 1]);
-    pop_back();
-    return p_ + pos;
-  }
-
  private:
   void grow() { reserve(cap_ ? 2 * cap_ : 8); }
   void append(const T* b, const T* e) {
@@ -154,7 +138,7 @@ class Str {
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   Str() = default;
-  Str(const char* s) { assign(s, std::strlen(s)); }  // NOLINT: converts like Str
+  Str(const char* s) { assign(s, std::strlen(s)); }  // NOLINT: converts like std::string
   Str(const char* s, std::size_t n) { assign(s, n); }
   Str(std::size_t n, char c) { assign(n, c); }
   // From any string with data() and size(), such as Str in tests.
@@ -180,7 +164,6 @@ class Str {
   ~Str() { std::free(p_); }
 
   std::size_t size() const { return n_; }
-  std::size_t length() const { return n_; }
   bool empty() const { return n_ == 0; }
   const char* data() const { return p_ ? p_ : ""; }
   const char* c_str() const { return data(); }
@@ -238,27 +221,6 @@ class Str {
     if (n > n_ - pos) n = n_ - pos;
     return Str(data() + pos, n);
   }
-  // Str::compare(pos, n, s): 0 when the n bytes at pos are s.
-  int compare(std::size_t pos, std::size_t n, const char* s) const {
-    return substr(pos, n) == s ? 0 : 1;
-  }
-  std::size_t find(const char* s, std::size_t from = 0) const {
-    const std::size_t m = std::strlen(s);
-    for (std::size_t i = from; i + m <= n_; ++i) {
-      if (std::memcmp(data() + i, s, m) == 0) return i;
-    }
-    return npos;
-  }
-  std::size_t rfind(const char* s, std::size_t from = npos) const {
-    const std::size_t m = std::strlen(s);
-    if (m > n_) return npos;
-    std::size_t i = from < n_ - m ? from : n_ - m;
-    for (;; --i) {
-      if (std::memcmp(data() + i, s, m) == 0) return i;
-      if (i == 0) return npos;
-    }
-  }
-
   friend bool operator==(const Str& a, const Str& b) {
     return a.n_ == b.n_ && std::memcmp(a.data(), b.data(), a.n_) == 0;
   }

@@ -100,7 +100,6 @@ class Stream {
   // Appends a finished stream.
   Stream& append(const Stream& other);
 
-  const Tokens& tokens() const { return ts_; }
   Tokens take() { return move(ts_); }
 
  private:

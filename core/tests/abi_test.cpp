@@ -170,7 +170,7 @@ Tokens replaced(const Tokens& ts, const Tokens& from, const Tokens& to, int& cou
     for (std::size_t k = 0; match && k < from.size(); ++k)
       match = ts[i + k].kind == from[k].kind && ts[i + k].text == from[k].text;
     if (match) {
-      r.insert(r.end(), to.begin(), to.end());
+      for (const vorn::Token& t : to) r.push_back(t);
       i += from.size();
       ++count;
     } else {

@@ -69,7 +69,7 @@ std::string fill(const std::string& item, const std::string& tree) {
   if (out.size() != 10 || vorn::print(Tokens(out.begin(), out.begin() + 7)) !=
                               ":: core :: compile_error !")
     return ::testing::AssertionFailure() << "no compile error (" << out.size() << " tokens)";
-  if (out[8].kind != Kind::Literal || out[8].text.find(about) == std::string::npos)
+  if (out[8].kind != Kind::Literal || vorn::std_str(out[8].text).find(about) == std::string::npos)
     return ::testing::AssertionFailure() << "message " << out[8].text << " is not about `"
                                          << about << "`";
   for (const vorn::Token& t : out) {
@@ -90,7 +90,7 @@ Tokens expected(Attr a, const std::string& item, const std::string& tree) {
   int filled = 0;
   for (const vorn::Token& t : shallow.resolved) {
     if (t.kind == Kind::Ident && t.text == kHole) {
-      r.insert(r.end(), filler.begin(), filler.end());
+      for (const vorn::Token& f : filler) r.push_back(f);
       ++filled;
     } else {
       r.push_back(t);

@@ -247,16 +247,18 @@ TEST(Priority, ChangesOnlyTheSectionsOfTheRowsThatCanOrder) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.args) + " on " + c.item);
-    Tokens args = lex_ok(c.args);
     // `$(...)` stands for an invisible group, as a `$n:literal` fragment arrives.
-    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-      if (vorn::is_punct(args[i], '$') && vorn::is_open(args[i + 1], vorn::Delim::Paren)) {
-        args[i + 1].delim = vorn::Delim::None;
-        args[static_cast<std::size_t>(args[i + 1].match)].delim = vorn::Delim::None;
-        args.erase(args.begin() + static_cast<long>(i));
-        vorn::link_groups(args);
+    Tokens lexed = lex_ok(c.args), args;
+    for (std::size_t i = 0; i < lexed.size(); ++i) {
+      if (vorn::is_punct(lexed[i], '$') && i + 1 < lexed.size() &&
+          vorn::is_open(lexed[i + 1], vorn::Delim::Paren)) {
+        lexed[i + 1].delim = vorn::Delim::None;
+        lexed[static_cast<std::size_t>(lexed[i + 1].match)].delim = vorn::Delim::None;
+        continue;
       }
+      args.push_back(lexed[i]);
     }
+    vorn::link_groups(args);
     Tokens input = lex_ok(c.item);
     vorn::Expansion e = vorn::expand(c.attr, args, input);
     ASSERT_FALSE(e.refused) << e.message;

@@ -16,8 +16,10 @@ Tokens resolve(const Tokens& out, const Tokens& input, bool* ok) {
         if (ok) *ok = false;
         continue;
       }
-      for (Token& u : ts) u.ref = -1;
-      r.insert(r.end(), ts.begin(), ts.end());
+      for (Token& u : ts) {
+        u.ref = -1;
+        r.push_back(move(u));
+      }
       continue;
     }
     if (t.kind != Kind::User) {

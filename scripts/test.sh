@@ -9,6 +9,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Debian's rustc, which the oldest-toolchain stage calls by its full path, may
+# stand earlier in PATH than rustup's; everything else uses rustup's toolchain.
+if command -v rustup >/dev/null 2>&1; then
+  RUSTC="${RUSTC:-$(rustup which rustc)}"
+  RUSTDOC="${RUSTDOC:-$(rustup which rustdoc)}"
+  export RUSTC RUSTDOC
+fi
+
 if ! bash scripts/prerequisites.sh; then
   echo "test.sh: install the tools above first (.ci/run installs them on Debian)" >&2
   exit 1

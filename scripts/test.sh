@@ -9,12 +9,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# Debian's rustc, which the oldest-toolchain stage calls by its full path, may
-# stand earlier in PATH than rustup's; everything else uses rustup's toolchain.
-if command -v rustup >/dev/null 2>&1; then
-  RUSTC="${RUSTC:-$(rustup which rustc)}"
-  RUSTDOC="${RUSTDOC:-$(rustup which rustdoc)}"
-  export RUSTC RUSTDOC
+# Debian's rustc and cargo, which the oldest-toolchain stage calls by their
+# full paths, may stand earlier in PATH than rustup's; everything else uses
+# rustup's toolchain.
+if command -v rustup >/dev/null 2>&1 && toolchain="$(rustup which cargo 2>/dev/null)"; then
+  PATH="$(dirname "$toolchain"):$PATH"
+  export PATH
 fi
 
 if ! bash scripts/prerequisites.sh; then

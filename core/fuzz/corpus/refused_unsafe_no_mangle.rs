@@ -1,0 +1,1 @@
+#[unsafe(no_mangle)] static X: u32 = 1;

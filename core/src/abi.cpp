@@ -149,8 +149,8 @@ extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
     if ((input_len && !input) || (attr_len && !attr_input) || attr > VORN_ATTR_KESH ||
         !decode(attr_input, attr_len, attr_ts, why) || !decode(input, input_len, ts, why)) {
       if (why.empty()) why = "bad arguments";
-      return hand_over("vorn: internal error: malformed token records (" + why + ")", VORN_INTERNAL, output,
-                       output_len);
+      return hand_over("vorn: internal error: malformed token records (" + why + ")",
+                       VORN_INTERNAL, output, output_len);
     }
     Options opt;
     opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;

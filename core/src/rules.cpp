@@ -97,8 +97,9 @@ long integer_value(const Str& text) {
 // The token at `i` inside any None groups that hold just it (a `$n:literal`
 // fragment), or `end` when the level holds something else.
 std::size_t unwrap(const Tokens& args, std::size_t i, std::size_t end) {
-  while (i < end && is_open(args[i], Delim::None) && i + 1 < static_cast<std::size_t>(args[i].match) &&
-         next_tree(args, i + 1) == static_cast<std::size_t>(args[i].match)) {
+  while (i < end && is_open(args[i], Delim::None)) {
+    const std::size_t close = static_cast<std::size_t>(args[i].match);
+    if (i + 1 >= close || next_tree(args, i + 1) != close) break;
     ++i;
   }
   return i < end && args[i].kind != Kind::Open ? i : end;
@@ -112,7 +113,7 @@ std::size_t unwrap(const Tokens& args, std::size_t i, std::size_t end) {
 bool check_priority(Attr a, const Tokens& args, int& priority, Refusal& r) {
   priority = 0;
   const Str message = Str("#[") + attr_name(a) + "] priority must be an integer from " +
-                              to_str(kMinPriority) + " to " + to_str(kMaxPriority);
+                      to_str(kMinPriority) + " to " + to_str(kMaxPriority);
   std::size_t i = 0;
   while (i < args.size()) {
     const std::size_t start = i;

@@ -223,23 +223,6 @@ const RESERVED_RAW: [&str; 5] = ["_", "crate", "self", "super", "Self"];
 /// The characters of `Punct`.
 const PUNCT: &str = "=<>!~+-*/%^&|@.,;:#$?'";
 
-fn ident(text: &str, raw: bool, span: Span) -> Result<Ident, String> {
-    if !is_ident_text(text) || (raw && RESERVED_RAW.contains(&text)) {
-        return Err(format!("bad identifier `{}`", text));
-    }
-    Ok(if raw { Ident::new_raw(text, span) } else { Ident::new(text, span) })
-}
-
-fn punct(text: &str, joint: bool) -> Result<Punct, String> {
-    let mut chars = text.chars();
-    match (chars.next(), chars.next()) {
-        (Some(c), None) if PUNCT.contains(c) => {
-            Ok(Punct::new(c, if joint { Spacing::Joint } else { Spacing::Alone }))
-        }
-        _ => Err(format!("bad punctuation `{}`", text)),
-    }
-}
-
 /// A literal from its source text.  Plain strings and small integers are
 /// made directly; anything else is handed to the compiler's lexer.
 fn literal(text: &str) -> Result<Literal, String> {
@@ -304,46 +287,51 @@ fn check(out: &[u8], records: usize, is_tree: impl Fn(usize) -> bool) -> Result<
     Ok(())
 }
 
-/// Reads the engine's answer back into a token stream.
+/// Reads the engine's answer back into a token stream.  `check` passes on
+/// the whole answer first, so what can still fail here is only what the
+/// compiler itself refuses (a literal, a fixed text); the lookups answer with
+/// an error, not a panic, all the same.
 fn rebuild(out: &[u8], flat: &Flat) -> Result<TokenStream, String> {
     check(out, flat.trees.len(), |i| flat.trees[i].is_some())?;
-    let span_of = |at: i32| -> Result<Span, String> {
-        if at == -1 {
-            return Ok(Span::call_site());
-        }
+    const UNCHECKED: &str = "the answer does not read as it was checked";
+    let span_of = |at: i32| -> Span {
         usize::try_from(at)
             .ok()
             .and_then(|i| flat.spans.get(i).copied())
-            .ok_or_else(|| format!("span of record {} outside the input", at))
+            .unwrap_or_else(Span::call_site)
     };
     let mut stack: Vec<(Vec<TokenTree>, Delimiter, Span)> =
         vec![(Vec::new(), Delimiter::None, Span::call_site())];
     let mut reader = Reader { buf: out };
     while let Some(rec) = reader.next()? {
         let tree = match rec.kind {
-            Record::Ident => {
-                TokenTree::Ident(ident(rec.text, rec.flags & 1 != 0, span_of(rec.at)?)?)
-            }
+            Record::Ident => TokenTree::Ident(if rec.flags & 1 != 0 {
+                Ident::new_raw(rec.text, span_of(rec.at))
+            } else {
+                Ident::new(rec.text, span_of(rec.at))
+            }),
             Record::Punct => {
-                let mut p = punct(rec.text, rec.flags & 1 != 0)?;
-                p.set_span(span_of(rec.at)?);
+                let c = rec.text.chars().next().ok_or(UNCHECKED)?;
+                let spacing = if rec.flags & 1 != 0 { Spacing::Joint } else { Spacing::Alone };
+                let mut p = Punct::new(c, spacing);
+                p.set_span(span_of(rec.at));
                 TokenTree::Punct(p)
             }
             Record::Literal => {
                 let mut l = literal(rec.text)?;
-                l.set_span(span_of(rec.at)?);
+                l.set_span(span_of(rec.at));
                 TokenTree::Literal(l)
             }
             Record::Open => {
-                let delim = delimiter_of(rec.flags).ok_or("bad group delimiter")?;
-                stack.push((Vec::new(), delim, span_of(rec.at)?));
+                let delim = delimiter_of(rec.flags).ok_or(UNCHECKED)?;
+                stack.push((Vec::new(), delim, span_of(rec.at)));
                 continue;
             }
             Record::Close => {
-                if stack.len() < 2 || delimiter_of(rec.flags) != stack.last().map(|g| g.1) {
-                    return Err("unbalanced groups in the output".to_string());
+                if stack.len() < 2 {
+                    return Err(UNCHECKED.to_string());
                 }
-                let (inner, delim, span) = stack.pop().ok_or("unbalanced groups in the output")?;
+                let (inner, delim, span) = stack.pop().ok_or(UNCHECKED)?;
                 let mut g = Group::new(delim, inner.into_iter().collect());
                 g.set_span(span);
                 TokenTree::Group(g)
@@ -351,20 +339,20 @@ fn rebuild(out: &[u8], flat: &Flat) -> Result<TokenStream, String> {
             Record::User => usize::try_from(rec.at)
                 .ok()
                 .and_then(|i| flat.trees.get(i).cloned().flatten())
-                .ok_or_else(|| format!("user record {} outside the input", rec.at))?,
+                .ok_or(UNCHECKED)?,
             Record::Text => {
                 let tokens = TokenStream::from_str(rec.text)
                     .map_err(|_| format!("fixed text does not tokenize: {}", rec.text))?;
-                stack.last_mut().ok_or("unbalanced groups in the output")?.0.extend(tokens);
+                stack.last_mut().ok_or(UNCHECKED)?.0.extend(tokens);
                 continue;
             }
         };
-        stack.last_mut().ok_or("unbalanced groups in the output")?.0.push(tree);
+        stack.last_mut().ok_or(UNCHECKED)?.0.push(tree);
     }
-    if stack.len() != 1 {
-        return Err("unclosed group in the output".to_string());
+    let (top, _, _) = stack.pop().ok_or(UNCHECKED)?;
+    if !stack.is_empty() {
+        return Err(UNCHECKED.to_string());
     }
-    let (top, _, _) = stack.pop().ok_or("unbalanced groups in the output")?;
     Ok(top.into_iter().collect())
 }
 

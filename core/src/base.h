@@ -231,11 +231,6 @@ class Str {
   friend bool operator!=(const Str& a, const Str& b) { return !(a == b); }
   friend bool operator!=(const Str& a, const char* b) { return !(a == b); }
   friend bool operator!=(const char* a, const Str& b) { return !(b == a); }
-  friend bool operator<(const Str& a, const Str& b) {
-    const std::size_t n = a.n_ < b.n_ ? a.n_ : b.n_;
-    const int c = std::memcmp(a.data(), b.data(), n);
-    return c < 0 || (c == 0 && a.n_ < b.n_);
-  }
   friend Str operator+(Str a, const Str& b) { return move(a += b); }
   friend Str operator+(Str a, const char* b) { return move(a += b); }
   friend Str operator+(Str a, char b) { return move(a += b); }

@@ -49,8 +49,7 @@ bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
   const Str kesh_ident = derive_ident(name, kSuffixKesh);
 
   Stream s;
-  guard(s, Attr::Kesh);
-  if (priority) unordered_guard(s, Attr::Kesh);
+  guard(s, Attr::Kesh, priority);
   emit_reemitted_fn(s, input, f);
 
   // { $ident() }

@@ -29,8 +29,7 @@ bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& 
   const Str vorn_ident = derive_ident(input[static_cast<std::size_t>(f.name)], kSuffixVorn);
 
   Stream s;
-  guard(s, Attr::Vorn);
-  if (priority) unordered_guard(s, Attr::Vorn);
+  guard(s, Attr::Vorn, priority);
   emit_reemitted_fn(s, input, f);
 
   // The registration static: a pointer to the entry function, placed in the
@@ -69,8 +68,7 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
   vis.user_range(input, st.vis.tokens.begin, st.vis.tokens.end);
 
   Stream s;
-  guard(s, Attr::Vorn);
-  if (priority) unordered_guard(s, Attr::Vorn);
+  guard(s, Attr::Vorn, priority);
 
   // The storage, empty until the entry function fills it.
   s.text("static mut").ident(storage_ident).text(": Option<").append(ty).text("> = None;");

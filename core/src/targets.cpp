@@ -119,16 +119,14 @@ void registration_block(Stream& s, int priority) {
   }
 }
 
-void unordered_guard(Stream& s, Attr a) {
-  static const Str vorn = build_unordered_guard(Attr::Vorn);
-  static const Str kesh = build_unordered_guard(Attr::Kesh);
-  s.text(a == Attr::Vorn ? vorn : kesh);
-}
-
-void guard(Stream& s, Attr a) {
+void guard(Stream& s, Attr a, int priority) {
   static const Str vorn = build_guard(Attr::Vorn);
   static const Str kesh = build_guard(Attr::Kesh);
   s.text(a == Attr::Vorn ? vorn : kesh);
+  if (!priority) return;
+  static const Str vorn_unordered = build_unordered_guard(Attr::Vorn);
+  static const Str kesh_unordered = build_unordered_guard(Attr::Kesh);
+  s.text(a == Attr::Vorn ? vorn_unordered : kesh_unordered);
 }
 
 void startup_placement(Stream& s) {

@@ -37,10 +37,10 @@ const Str& apple_targets();
 // row, a group's rows sharing one.  A priority (0 for none) moves the
 // pointer to the row's ordered section where it has one.
 void registration_block(Stream& s, int priority = 0);
-// `#[cfg(any(<rows without ordered sections>))] compile_error!("#[NAME(priority)] ...");`
-void unordered_guard(Stream& s, Attr a);
 // `#[cfg(not(any(<every row>)))] compile_error!("#[NAME] is not supported on the current target");`
-void guard(Stream& s, Attr a);
+// and, with a priority (0 for none), `#[cfg(any(<rows without ordered
+// sections>))] compile_error!("#[NAME(priority)] is not supported on Apple targets: ...");`
+void guard(Stream& s, Attr a, int priority = 0);
 // `#[cfg_attr($linux_targets, link_section = ".text.startup")]`
 void startup_placement(Stream& s);
 // `#[cfg_attr($linux_targets, link_section = ".text.exit")]`

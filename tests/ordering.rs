@@ -7,8 +7,15 @@
 //! after `main` returns, and on `std::process::exit(0)` in the second run.
 //! The exit function without a priority runs first, then from the highest
 //! priority to the lowest.
+//!
+//! When these tests are built for another target, `VORN_TEST_TARGET` names
+//! it: the fixture is built for it too, and run through `VORN_TEST_RUNNER`
+//! where that names an emulator (a program and its arguments split at
+//! spaces, as in cargo's `CARGO_TARGET_<TRIPLE>_RUNNER`; scripts/platforms.sh
+//! sets them).
 #![cfg(target_os = "linux")]
 
+use std::ffi::OsStr;
 use std::path::Path;
 use std::process::Command;
 
@@ -19,17 +26,29 @@ fn priorities_order_start_up_and_exit_functions() {
     let root = Path::new(env!("CARGO_MANIFEST_DIR"));
     let target = root.join("target/ordering");
     let cargo = std::env::var("CARGO").unwrap_or_else(|_| "cargo".into());
-    let build = Command::new(cargo)
-        .current_dir(root.join("tests/ordering"))
-        .env("CARGO_TARGET_DIR", &target)
-        .args(["build", "--quiet"])
-        .output()
-        .expect("cargo runs");
+    let triple = std::env::var("VORN_TEST_TARGET").ok();
+    let mut build = Command::new(cargo);
+    build.current_dir(root.join("tests/ordering")).env("CARGO_TARGET_DIR", &target);
+    build.args(["build", "--quiet"]);
+    if let Some(triple) = &triple {
+        build.args(["--target", triple]);
+    }
+    let build = build.output().expect("cargo runs");
     assert!(build.status.success(), "{}", String::from_utf8_lossy(&build.stderr));
+    let out_dir = match &triple {
+        Some(triple) => target.join(triple),
+        None => target.clone(),
+    };
+    let exe = out_dir.join("debug/vorn-ordering-fixture");
+    // The emulator, if any, then the fixture.
+    let runner = std::env::var("VORN_TEST_RUNNER").unwrap_or_default();
+    let mut command: Vec<&OsStr> = runner.split_whitespace().map(OsStr::new).collect();
+    command.push(exe.as_os_str());
 
     // How `main` ends: the first argument is `exit` for std::process::exit(0).
     for ending in ["return", "exit"] {
-        let run = Command::new(target.join("debug/vorn-ordering-fixture"))
+        let run = Command::new(command[0])
+            .args(&command[1..])
             .arg(ending)
             .output()
             .expect("the fixture runs");

@@ -207,14 +207,35 @@ impl<'a> Reader<'a> {
     }
 }
 
-/// True for the text of an identifier the compiler accepts from `Ident::new`.
+/// True for text that may name an identifier: ASCII letters, digits and
+/// `_`, not starting with a digit, and any other character outside ASCII.
+/// The engine writes the user's own names followed by ASCII suffixes;
+/// whether a name outside ASCII is an identifier is the compiler's call
+/// (`ident`).
 fn is_ident_text(text: &str) -> bool {
-    let mut chars = text.chars();
-    match chars.next() {
-        Some(c) if c == '_' || c.is_alphabetic() => {}
-        _ => return false,
+    let word = |c: char| c == '_' || c.is_ascii_alphanumeric() || !c.is_ascii();
+    match text.chars().next() {
+        Some(c) if word(c) && !c.is_ascii_digit() => text.chars().all(word),
+        _ => false,
     }
-    chars.all(|c| c == '_' || c.is_alphanumeric())
+}
+
+/// A new identifier, after `is_ident_text`.  ASCII names are made directly;
+/// any other name is handed to the compiler's lexer, which applies Unicode's
+/// identifier rules, and must come back as that one identifier.
+fn ident(text: &str, raw: bool, span: Span) -> Result<Ident, String> {
+    if text.is_ascii() {
+        return Ok(if raw { Ident::new_raw(text, span) } else { Ident::new(text, span) });
+    }
+    let source = if raw { format!("r#{}", text) } else { text.to_string() };
+    let mut trees = TokenStream::from_str(&source).map(TokenStream::into_iter).ok();
+    match (trees.as_mut().and_then(Iterator::next), trees.as_mut().and_then(Iterator::next)) {
+        (Some(TokenTree::Ident(mut i)), None) if i.to_string() == source => {
+            i.set_span(span);
+            Ok(i)
+        }
+        _ => Err(format!("bad identifier `{}`", text)),
+    }
 }
 
 /// Names that cannot be raw identifiers.
@@ -305,11 +326,9 @@ fn rebuild(out: &[u8], flat: &Flat) -> Result<TokenStream, String> {
     let mut reader = Reader { buf: out };
     while let Some(rec) = reader.next()? {
         let tree = match rec.kind {
-            Record::Ident => TokenTree::Ident(if rec.flags & 1 != 0 {
-                Ident::new_raw(rec.text, span_of(rec.at))
-            } else {
-                Ident::new(rec.text, span_of(rec.at))
-            }),
+            Record::Ident => {
+                TokenTree::Ident(ident(rec.text, rec.flags & 1 != 0, span_of(rec.at))?)
+            }
             Record::Punct => {
                 let c = rec.text.chars().next().ok_or(UNCHECKED)?;
                 let spacing = if rec.flags & 1 != 0 { Spacing::Joint } else { Spacing::Alone };
@@ -489,10 +508,11 @@ mod tests {
 
     #[test]
     fn identifiers_are_checked_like_the_compiler_does() {
-        for ok in ["x", "_x", "über", "a1", "_"] {
+        for ok in ["x", "_x", "über", "a1", "_", "℘___rust_vorn___storage", "नमस्ते"]
+        {
             assert!(is_ident_text(ok), "{}", ok);
         }
-        for bad in ["1a", "a-b", "", "a b", "\"x\""] {
+        for bad in ["1a", "a-b", "", "a b", "\"x\"", "ü-"] {
             assert!(!is_ident_text(bad), "{}", bad);
         }
     }

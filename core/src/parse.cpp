@@ -206,11 +206,9 @@ bool parse_attrs(Parser& p, Cur& c, Vec<Attribute>& out) {
 
 // True when the None group at `open` holds nothing but further None groups.
 bool empty_fragment(const Parser& p, std::size_t open) {
-  Cur in = inside(p.ts(), open);
-  while (p.open(in, in.pos, Delim::None) && next_tree(p.ts(), in.pos) == in.end) {
-    in = inside(p.ts(), in.pos);
-  }
-  return in.done();
+  std::size_t begin = open, end = next_tree(p.ts(), open);
+  look_through(p.ts(), begin, end);
+  return begin == end;
 }
 
 // `pub`, `pub(...)`, or a `$v:vis` fragment (a None group, empty for the
@@ -231,13 +229,7 @@ void parse_vis(const Parser& p, Cur& c, Visibility& v) {
 // The literal of an ABI at `i`: the literal itself, or a None group (a
 // `$abi:literal` fragment) around exactly one.  -1 when there is none.
 std::int32_t abi_at(const Parser& p, const Cur& c, std::size_t i) {
-  if (i < c.end && p.tok(i).kind == Kind::Literal) return idx(i);
-  if (!p.open(c, i, Delim::None)) return -1;
-  Cur in = inside(p.ts(), i);
-  while (p.open(in, in.pos, Delim::None) && next_tree(p.ts(), in.pos) == in.end) {
-    in = inside(p.ts(), in.pos);
-  }
-  return in.pos + 1 == in.end && p.tok(in.pos).kind == Kind::Literal ? idx(in.pos) : -1;
+  return i < c.end ? single(p.ts(), i, Kind::Literal) : -1;
 }
 
 // `const? async? unsafe? (extern "abi"?)? fn` at the cursor.
@@ -256,20 +248,9 @@ bool fn_ahead(const Parser& p, const Cur& c) {
 // An identifier, or a None group holding one.
 bool parse_name(Parser& p, Cur& c, std::int32_t& out) {
   if (c.done()) return p.expected(c, "identifier");
-  const Tokens& ts = p.ts();
-  std::size_t i = c.pos;
-  if (is_open(ts[i], Delim::None)) {
-    Cur in = inside(ts, i);
-    while (p.open(in, in.pos, Delim::None) && next_tree(ts, in.pos) == in.end) {
-      in = inside(ts, in.pos);
-    }
-    if (!p.ident(in, in.pos) || in.pos + 1 != in.end) return p.expected(c, "identifier");
-    i = in.pos;
-  } else if (ts[i].kind != Kind::Ident) {
-    return p.expected(c, "identifier");
-  }
-  out = idx(i);
-  c.pos = next_tree(ts, c.pos);
+  out = single(p.ts(), c.pos, Kind::Ident);
+  if (out < 0) return p.expected(c, "identifier");
+  c.pos = next_tree(p.ts(), c.pos);
   return true;
 }
 
@@ -330,12 +311,14 @@ bool parse_fn(Parser& p, Cur& c, FnItem& f, bool need_body, bool& bodiless) {
   f.has_return = p.arrow(c, c.pos);
 
   // The return type and the where-clause run up to the body: the first brace
-  // group outside angle brackets (a const argument `{N}` stands inside them).
+  // group outside angle brackets (a const argument `{N}` stands inside them),
+  // also inside the None group of a `$b:block` fragment.
   Angles angles;
   while (!c.done()) {
     const Token& t = ts[c.pos];
-    if (angles.depth == 0 && is_open(t, Delim::Brace)) {
-      f.body = idx(c.pos);
+    const std::int32_t body = t.kind == Kind::Open ? single(ts, c.pos, Kind::Open) : -1;
+    if (angles.depth == 0 && body >= 0 && is_open(ts[static_cast<std::size_t>(body)], Delim::Brace)) {
+      f.body = body;
       c.pos = next_tree(ts, c.pos);
       return true;
     }
@@ -385,9 +368,7 @@ bool parse_static(Parser& p, Cur& c, StaticItem& s) {
 // item handed over as one `$i:item` fragment).
 Cur whole(const Tokens& ts) {
   Cur c{0, ts.size()};
-  while (!c.done() && is_open(ts[c.pos], Delim::None) && next_tree(ts, c.pos) == c.end) {
-    c = inside(ts, c.pos);
-  }
+  look_through(ts, c.pos, c.end);
   return c;
 }
 

@@ -37,9 +37,11 @@ bool check_kesh_name(const Tokens& input, const FnItem& item, Refusal& r) {
 
 namespace {
 
+// Raw or not: the compiler reads `r#no_mangle` as `no_mangle`.
 bool any_segment(const Tokens& input, const Vec<std::int32_t>& path, const char* word) {
   for (std::int32_t seg : path) {
-    if (is_ident(input[static_cast<std::size_t>(seg)], word)) return true;
+    const Token& t = input[static_cast<std::size_t>(seg)];
+    if (t.kind == Kind::Ident && t.text == word) return true;
   }
   return false;
 }
@@ -49,8 +51,8 @@ bool any_segment(const Tokens& input, const Vec<std::int32_t>& path, const char*
 // A start-up static is computed once and only read, and its name is a
 // zero-sized wrapper: exporting that name unmangled would hand C code the
 // wrapper, not the value.  `no_mangle` and `export_name` count as any
-// segment of an attribute's path, or of the path inside `unsafe(...)`; a raw
-// identifier such as `r#no_mangle` is another name.
+// segment of an attribute's path, or of the path inside `unsafe(...)`, in
+// either spelling (`r#no_mangle` is honoured as `no_mangle`).
 bool check_static(const Tokens& input, const StaticItem& item, Refusal& r) {
   if (item.mut_kw >= 0) return r.refuse("#[vorn]-annotated static objects must not be mutable");
   for (const Attribute& a : item.attrs) {
@@ -94,17 +96,6 @@ long integer_value(const Str& text) {
   return digits ? value : -1;
 }
 
-// The token at `i` inside any None groups that hold just it (a `$n:literal`
-// fragment), or `end` when the level holds something else.
-std::size_t unwrap(const Tokens& args, std::size_t i, std::size_t end) {
-  while (i < end && is_open(args[i], Delim::None)) {
-    const std::size_t close = static_cast<std::size_t>(args[i].match);
-    if (i + 1 >= close || next_tree(args, i + 1) != close) break;
-    ++i;
-  }
-  return i < end && args[i].kind != Kind::Open ? i : end;
-}
-
 }  // namespace
 
 // The attribute's tokens are a comma-separated list at their top level; an
@@ -114,20 +105,20 @@ bool check_priority(Attr a, const Tokens& args, int& priority, Refusal& r) {
   priority = 0;
   const Str message = Str("#[") + attr_name(a) + "] priority must be an integer from " +
                       to_str(kMinPriority) + " to " + to_str(kMaxPriority);
-  std::size_t i = 0;
-  while (i < args.size()) {
-    const std::size_t start = i;
-    while (i < args.size() && !is_punct(args[i], ',')) i = next_tree(args, i);
-    const std::size_t end = i;
-    if (i < args.size()) ++i;  // the `,`
+  std::size_t i = 0, last = args.size();
+  look_through(args, i, last);
+  while (i < last) {
+    std::size_t start = i;
+    while (i < last && !is_punct(args[i], ',')) i = next_tree(args, i);
+    std::size_t end = i;
+    if (i < last) ++i;  // the `,`
+    look_through(args, start, end);  // `#[vorn($m)]` with a `$m:meta`
     if (start == end || !is_ident(args[start], "priority")) continue;
     if (priority != 0) return r.refuse(message);  // a second one
     if (end < start + 3 || !is_punct(args[start + 1], '=')) return r.refuse(message);
-    const std::size_t lit = unwrap(args, start + 2, end);
-    if (lit == end || args[lit].kind != Kind::Literal || next_tree(args, start + 2) != end) {
-      return r.refuse(message);
-    }
-    const long value = integer_value(args[lit].text);
+    const std::int32_t lit = single(args, start + 2, Kind::Literal);  // or a `$n:literal`
+    if (lit < 0 || next_tree(args, start + 2) != end) return r.refuse(message);
+    const long value = integer_value(args[static_cast<std::size_t>(lit)].text);
     if (value < kMinPriority || value > kMaxPriority) return r.refuse(message);
     priority = static_cast<int>(value);
   }

@@ -16,14 +16,21 @@ void apple_cfg(Stream& s, bool apple) {
 }
 
 // Both forms of do_atexit: atexit everywhere but on Apple targets, where
-// __cxa_atexit takes the image's __dso_handle.
+// __cxa_atexit takes the image's handle, the address of __dso_handle.
 void do_atexit(Stream& s) {
+  // WebAssembly links a call by its exact signature, and C's `atexit`
+  // returns an `int`: declared without it, the call traps there.
+  static const Str first = "#[inline(always)] unsafe fn do_atexit(cb: unsafe extern fn()) {"
+                           "  extern \"C\" {"
+                           "    #[cfg(not(" + wasm_targets() + "))]"
+                           "    fn atexit(cb: unsafe extern fn());"
+                           "    #[cfg(" + wasm_targets() + ")]"
+                           "    fn atexit(cb: unsafe extern fn()) -> i32;"
+                           "  }"
+                           "  atexit(cb);"
+                           "}";
   apple_cfg(s, false);
-  s.text(
-      "#[inline(always)] unsafe fn do_atexit(cb: unsafe extern fn()) {"
-      "  extern \"C\" { fn atexit(cb: unsafe extern fn()); }"
-      "  atexit(cb);"
-      "}");
+  s.text(first);
   apple_cfg(s, true);
   s.text(
       "#[inline(always)] unsafe fn do_atexit(cb: unsafe extern fn(_: *const u8)) {"
@@ -32,7 +39,7 @@ void do_atexit(Stream& s) {
       "    fn __cxa_atexit(cb: unsafe extern fn(_: *const u8), arg: *const u8,"
       "                    dso_handle: *const u8);"
       "  }"
-      "  __cxa_atexit(cb, std::ptr::null(), __dso_handle);"
+      "  __cxa_atexit(cb, ::core::ptr::null(), &__dso_handle as *const *const u8 as *const u8);"
       "}");
 }
 
@@ -66,6 +73,7 @@ bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
   init.group(Delim::Brace, call).punct(';');
   startup_placement(init);
   Stream entry;
+  wasm_once(entry);
   entry.text("do_atexit").group(Delim::Paren, Stream().ident(kesh_ident)).punct(';');
   init.text("unsafe extern fn __kesh_atexit()").group(Delim::Brace, entry).text("; __kesh_atexit");
 

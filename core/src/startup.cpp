@@ -38,14 +38,16 @@ bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& 
   s.text("#[allow(non_upper_case_globals, non_snake_case)] #[doc(hidden)]");
   registration_block(s, priority);
   s.ident("static").ident(vorn_ident);
-  s.text(": unsafe extern \"C\" fn() -> usize =");
+  s.text(": unsafe extern \"C\" fn() =");
 
+  // The loader calls the entry as a C function that returns nothing.
   Stream call;
-  call.user(f.name).text("(); 0");
+  wasm_once(call);
+  call.user(f.name).text("();");
   Stream init;
   init.text("#[allow(non_snake_case)]");
   startup_placement(init);
-  init.text("unsafe extern \"C\" fn").ident(vorn_ident).text("() -> usize");
+  init.text("unsafe extern \"C\" fn").ident(vorn_ident).text("()");
   init.group(Delim::Brace, call).punct(';').ident(vorn_ident);
   s.group(Delim::Brace, init).punct(';');
 
@@ -71,7 +73,8 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
   guard(s, Attr::Vorn, priority);
 
   // The storage, empty until the entry function fills it.
-  s.text("static mut").ident(storage_ident).text(": Option<").append(ty).text("> = None;");
+  s.text("static mut").ident(storage_ident).text(": ::core::option::Option<").append(ty);
+  s.text("> = ::core::option::Option::None;");
 
   // The wrapper struct, named like the static.
   s.text("#[doc(hidden)] #[allow(non_camel_case_types)]").append(vis);
@@ -104,7 +107,11 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
   Stream store;
   store.ident(storage_ident).text("= val;");
   Stream initer;
-  initer.text("let val = Some");
+  wasm_once(initer);  // the value, once stored, is never replaced
+  // The declared type makes the initializer a coercion site, as in a plain
+  // static, and a type error points at the user's expression.
+  initer.text("let val: ::core::option::Option<").append(ty);
+  initer.text("> = ::core::option::Option::Some");
   initer.group(Delim::Paren, Stream().user_range(input, st.expr.begin, st.expr.end));
   initer.text("; unsafe").group(Delim::Brace, store);
   Stream init;

@@ -6,23 +6,28 @@ namespace vorn {
 
 const Target kTargets[] = {
     // ELF: the linkers sort `.init_array.NNNNN` by number, before `.init_array`.
-    {"target_os = \"linux\"", Group::Linux, ".init_array", ".init_array."},
-    {"target_os = \"android\"", Group::Linux, ".init_array", ".init_array."},
-    {"target_os = \"freebsd\"", Group::None, ".init_array", ".init_array."},
-    {"target_os = \"netbsd\"", Group::None, ".init_array", ".init_array."},
-    {"target_os = \"openbsd\"", Group::None, ".init_array", ".init_array."},
-    {"target_os = \"dragonfly\"", Group::None, ".init_array", ".init_array."},
-    {"target_os = \"illumos\"", Group::None, ".init_array", ".init_array."},
-    {"target_os = \"haiku\"", Group::None, ".init_array", ".init_array."},
+    {"target_os = \"linux\"", Group::Linux, ".init_array", ".init_array.", true},
+    {"target_os = \"android\"", Group::Linux, ".init_array", ".init_array.", true},
+    {"target_os = \"freebsd\"", Group::None, ".init_array", ".init_array.", true},
+    {"target_os = \"netbsd\"", Group::None, ".init_array", ".init_array.", true},
+    {"target_os = \"openbsd\"", Group::None, ".init_array", ".init_array.", true},
+    {"target_os = \"dragonfly\"", Group::None, ".init_array", ".init_array.", true},
+    {"target_os = \"illumos\"", Group::None, ".init_array", ".init_array.", true},
+    {"target_os = \"haiku\"", Group::None, ".init_array", ".init_array.", true},
     // Mach-O: no order of `__mod_init_func` entries across object files.
-    {"target_os = \"macos\"", Group::Apple, "__DATA,__mod_init_func", nullptr},
-    {"target_os = \"ios\"", Group::Apple, "__DATA,__mod_init_func", nullptr},
-    {"target_os = \"visionos\"", Group::Apple, "__DATA,__mod_init_func", nullptr},
-    {"target_os = \"tvos\"", Group::Apple, "__DATA,__mod_init_func", nullptr},
+    {"target_os = \"macos\"", Group::Apple, "__DATA,__mod_init_func", nullptr, true},
+    {"target_os = \"ios\"", Group::Apple, "__DATA,__mod_init_func", nullptr, true},
+    {"target_os = \"visionos\"", Group::Apple, "__DATA,__mod_init_func", nullptr, true},
+    {"target_os = \"tvos\"", Group::Apple, "__DATA,__mod_init_func", nullptr, true},
     // PE/COFF: the linker sorts `.CRT$XC*` by name; `.CRT$XCT...` runs after
     // the C runtime's own initializers and before the default `.CRT$XCU`.
     // `windows` is the target family, whatever its target_os.
-    {"windows", Group::None, ".CRT$XCU", ".CRT$XCT"},
+    {"windows", Group::None, ".CRT$XCU", ".CRT$XCT", true},
+    // WebAssembly: wasm-ld gathers `.init_array` entries, sorted as on ELF,
+    // into `__wasm_call_ctors`.  Only WASI has a C runtime with `atexit`.
+    {"target_os = \"wasi\"", Group::Wasm, ".init_array", ".init_array.", true},
+    {"all(target_family = \"wasm\", target_os = \"unknown\")", Group::Wasm, ".init_array",
+     ".init_array.", false},
 };
 const std::size_t kTargetCount = sizeof kTargets / sizeof kTargets[0];
 
@@ -89,9 +94,12 @@ Str build_unordered_guard(Attr a) {
 
 Str build_guard(Attr a) {
   Str s = "#[cfg(not(any(";
-  for (std::size_t i = 0; i < kTargetCount; ++i) {
-    if (i) s += ", ";
-    s += kTargets[i].cfg;
+  bool first = true;
+  for (const Target& t : kTargets) {
+    if (a == Attr::Kesh && !t.exit) continue;
+    if (!first) s += ", ";
+    s += t.cfg;
+    first = false;
   }
   s += ")))] compile_error!(\"#[";
   s += attr_name(a);
@@ -107,6 +115,11 @@ const Str& linux_targets() {
 
 const Str& apple_targets() {
   static const Str s = group_predicate(Group::Apple);
+  return s;
+}
+
+const Str& wasm_targets() {
+  static const Str s = group_predicate(Group::Wasm);
   return s;
 }
 
@@ -136,6 +149,15 @@ void startup_placement(Stream& s) {
 
 void exit_placement(Stream& s) {
   static const Str block = link_section(linux_targets(), ".text.exit");
+  s.text(block);
+}
+
+void wasm_once(Stream& s) {
+  static const Str block = "#[cfg(" + wasm_targets() +
+                           ")] { static ONCE: ::core::sync::atomic::AtomicBool = "
+                           "::core::sync::atomic::AtomicBool::new(false); "
+                           "if ONCE.swap(true, ::core::sync::atomic::Ordering::Relaxed) "
+                           "{ return; } }";
   s.text(block);
 }
 

@@ -12,7 +12,7 @@
 namespace vorn {
 
 // Systems that share one predicate in the blocks: `any(...)` of their rows.
-enum class Group : std::uint8_t { None, Linux, Apple };
+enum class Group : std::uint8_t { None, Linux, Apple, Wasm };
 
 // One row per system.
 struct Target {
@@ -23,6 +23,7 @@ struct Target {
   // digits, a section that the linker sorts before `section`.  nullptr where
   // the loader runs start-up code in link order whatever the section.
   const char* ordered;
+  bool exit;  // a C runtime with `atexit`: #[kesh] works here
 };
 
 extern const Target kTargets[];
@@ -33,11 +34,15 @@ const Str& linux_targets();
 // `any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos")`
 const Str& apple_targets();
 
+// `any(target_os = "wasi", all(target_family = "wasm", target_os = "unknown"))`
+const Str& wasm_targets();
+
 // The registration attributes: one `#[cfg_attr(P, link_section = "S")]` per
 // row, a group's rows sharing one.  A priority (0 for none) moves the
 // pointer to the row's ordered section where it has one.
 void registration_block(Stream& s, int priority = 0);
-// `#[cfg(not(any(<every row>)))] compile_error!("#[NAME] is not supported on the current target");`
+// `#[cfg(not(any(<every row, for #[kesh] every row with exit>)))]
+//   compile_error!("#[NAME] is not supported on the current target");`
 // and, with a priority (0 for none), `#[cfg(any(<rows without ordered
 // sections>))] compile_error!("#[NAME(priority)] is not supported on Apple targets: ...");`
 void guard(Stream& s, Attr a, int priority = 0);
@@ -45,6 +50,12 @@ void guard(Stream& s, Attr a, int priority = 0);
 void startup_placement(Stream& s);
 // `#[cfg_attr($linux_targets, link_section = ".text.exit")]`
 void exit_placement(Stream& s);
+// The first statement of every entry function on WebAssembly, where wasm-ld
+// calls the constructors again before each exported function of a module
+// without `_start`: `#[cfg($wasm_targets)] { static ONCE: AtomicBool = ...;
+// if ONCE.swap(true, Relaxed) { return; } }`, so the entry's work is done
+// once.
+void wasm_once(Stream& s);
 
 }  // namespace vorn
 

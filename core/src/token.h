@@ -65,6 +65,28 @@ inline bool is_ident(const Token& t, const char* s) {
 }
 inline bool is_open(const Token& t, Delim d) { return t.kind == Kind::Open && t.delim == d; }
 
+// Narrows the sibling trees [begin, end) to the inside of the None groups
+// that make up all of them.  A macro fragment (`$b:block`, `$m:meta`,
+// `$i:item`, `$n:literal`) reaches the attribute as an invisible group
+// around its tokens; the parser and the attribute's own tokens look through
+// it alike.
+inline void look_through(const Tokens& ts, std::size_t& begin, std::size_t& end) {
+  while (begin < end && is_open(ts[begin], Delim::None) && next_tree(ts, begin) == end) {
+    end = static_cast<std::size_t>(ts[begin].match);
+    ++begin;
+  }
+}
+
+// The one token that the tree at `i` comes down to once None groups are
+// looked through, or -1 when it is not a single token of kind `k`.  With
+// `k` = Open, the group's Open.
+inline std::int32_t single(const Tokens& ts, std::size_t i, Kind k) {
+  std::size_t begin = i, end = next_tree(ts, i);
+  look_through(ts, begin, end);
+  if (begin >= end || next_tree(ts, begin) != end || ts[begin].kind != k) return -1;
+  return static_cast<std::int32_t>(begin);
+}
+
 // Display form of an identifier: its name, preceded by r# when raw.
 inline Str display(const Token& t) { return t.raw ? "r#" + t.text : t.text; }
 

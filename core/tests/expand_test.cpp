@@ -17,13 +17,19 @@ const std::string kApple =
     "any(target_os = \"macos\", target_os = \"ios\", target_os = \"visionos\", "
     "target_os = \"tvos\")";
 
+const std::string kWasm =
+    "any(target_os = \"wasi\", all(target_family = \"wasm\", target_os = \"unknown\"))";
+
+// #[kesh] needs `atexit`, which WebAssembly has only on WASI.
 std::string guard(const char* name) {
+  const bool kesh = std::string(name) == "kesh";
   return "#[cfg(not(any(target_os = \"linux\", target_os = \"android\", target_os = "
          "\"freebsd\", target_os = \"netbsd\", target_os = \"openbsd\", target_os = "
          "\"dragonfly\", target_os = \"illumos\", target_os = \"haiku\", target_os = "
          "\"macos\", target_os = \"ios\", target_os = \"visionos\", target_os = \"tvos\", "
-         "windows)))] compile_error!(\"#[" +
-         std::string(name) + "] is not supported on the current target\");";
+         "windows, target_os = \"wasi\"" +
+         std::string(kesh ? "" : ", all(target_family = \"wasm\", target_os = \"unknown\")") +
+         ")))] compile_error!(\"#[" + name + "] is not supported on the current target\");";
 }
 
 const std::string kRegistration =
@@ -37,7 +43,14 @@ const std::string kRegistration =
     "#[cfg_attr(target_os = \"haiku\", link_section = \".init_array\")]"
     "#[cfg_attr(any(target_os = \"macos\", target_os = \"ios\", target_os = \"visionos\", "
     "target_os = \"tvos\"), link_section = \"__DATA,__mod_init_func\")]"
-    "#[cfg_attr(windows, link_section = \".CRT$XCU\")]";
+    "#[cfg_attr(windows, link_section = \".CRT$XCU\")]"
+    "#[cfg_attr(" + kWasm + ", link_section = \".init_array\")]";
+
+// Each entry's first statement on WebAssembly: its work is done once.
+const std::string kOnce = "#[cfg(" + kWasm +
+                          ")] { static ONCE: ::core::sync::atomic::AtomicBool = "
+                          "::core::sync::atomic::AtomicBool::new(false); if ONCE.swap(true, "
+                          "::core::sync::atomic::Ordering::Relaxed) { return; } }";
 
 const std::string kStartup =
     "#[cfg_attr(any(target_os = \"linux\", target_os = \"android\"), link_section = "
@@ -51,16 +64,16 @@ std::string startup_fn(const std::string& reemitted, const std::string& name,
   std::string v = name + "___rust_vorn___vorn";
   return guard("vorn") + reemitted + used +
          "#[allow(non_upper_case_globals, non_snake_case)] #[doc(hidden)]" + kRegistration +
-         "static " + v + ": unsafe extern \"C\" fn() -> usize = { #[allow(non_snake_case)]" +
-         kStartup + "unsafe extern \"C\" fn " + v + "() -> usize { " + name + "(); 0 }; " + v +
-         " };";
+         "static " + v + ": unsafe extern \"C\" fn() = { #[allow(non_snake_case)]" + kStartup +
+         "unsafe extern \"C\" fn " + v + "() { " + kOnce + name + "(); }; " + v + " };";
 }
 
 std::string startup_static(const std::string& attrs, const std::string& vis,
                            const std::string& name, const std::string& ty,
                            const std::string& expr) {
   std::string storage = name + "___rust_vorn___storage";
-  return guard("vorn") + "static mut " + storage + ": Option<" + ty + "> = None;" +
+  return guard("vorn") + "static mut " + storage + ": ::core::option::Option<" + ty +
+         "> = ::core::option::Option::None;" +
          "#[doc(hidden)] #[allow(non_camel_case_types)] " + vis + " struct " + name +
          "<T> { _data: ::core::marker::PhantomData<T> }" + attrs + " " + vis + " static " +
          name + ": " + name + "<" + ty + "> = " + name +
@@ -69,7 +82,8 @@ std::string startup_static(const std::string& attrs, const std::string& vis,
          "; fn deref(&self) -> &'static " + ty + " { unsafe { " + storage +
          ".as_ref().unwrap() } } }" + "#[used] #[allow(non_upper_case_globals)]" +
          kRegistration + "static " + name + "___rust_vorn___vorn: unsafe extern \"C\" fn() = {" +
-         kStartup + "extern \"C\" fn initer() { let val = Some(" + expr + "); unsafe { " +
+         kStartup + "extern \"C\" fn initer() { " + kOnce + "let val: ::core::option::Option<" + ty +
+         "> = ::core::option::Option::Some(" + expr + "); unsafe { " +
          storage + " = val; } }; initer };";
 }
 
@@ -78,17 +92,18 @@ std::string shutdown(const std::string& reemitted, const std::string& name) {
   return guard("kesh") + reemitted + "mod " + name + "___rust_kesh___mod { use super::" + name +
          "; #[cfg(not(" + kApple +
          "))] #[inline(always)] unsafe fn do_atexit(cb: unsafe extern fn()) { extern \"C\" { "
-         "fn atexit(cb: unsafe extern fn()); } atexit(cb); }" +
+         "#[cfg(not(" + kWasm + "))] fn atexit(cb: unsafe extern fn()); #[cfg(" + kWasm +
+         ")] fn atexit(cb: unsafe extern fn()) -> i32; } atexit(cb); }" +
          "#[cfg(" + kApple +
          ")] #[inline(always)] unsafe fn do_atexit(cb: unsafe extern fn(_: *const u8)) { "
          "extern \"C\" { static __dso_handle: *const u8; fn __cxa_atexit(cb: unsafe extern "
          "fn(_: *const u8), arg: *const u8, dso_handle: *const u8); } __cxa_atexit(cb, "
-         "std::ptr::null(), __dso_handle); }" +
+         "::core::ptr::null(), &__dso_handle as *const *const u8 as *const u8); }" +
          "#[used] #[allow(non_upper_case_globals)]" + kRegistration +
          "static __kesh_export: unsafe extern \"C\" fn() = { #[cfg(not(" + kApple + "))]" +
          kExit + "unsafe extern \"C\" fn " + k + "() { " + name + "() }; #[cfg(" + kApple +
          ")] unsafe extern \"C\" fn " + k + "(_: *const u8) { " + name + "() };" + kStartup +
-         "unsafe extern fn __kesh_atexit() { do_atexit(" + k + "); }; __kesh_atexit }; }";
+         "unsafe extern fn __kesh_atexit() { " + kOnce + "do_atexit(" + k + "); }; __kesh_atexit }; }";
 }
 
 struct FnCase {
@@ -119,6 +134,12 @@ const FnCase kFnCases[] = {
     // Keywords of later editions are names in earlier ones.
     {"fn gen() {}", "extern fn gen() {}", "gen"},
     {"fn async() {}", "extern fn async() {}", "async"},
+    // Non-ASCII names; derived identifiers append ASCII to them.
+    {"fn नमस्ते() {}", "extern fn नमस्ते() {}", "नमस्ते"},
+    // A `$b:block` body and a `$n:ident` name: the user's own trees inside
+    // the fragments' None groups.
+    {"fn f() $({ x(); })", "extern fn f() { x(); }", "f"},
+    {"fn $(f)() $($({}))", "extern fn f() {}", "f"},
 };
 
 TEST(StartupFn, ExpandsTokenForToken) {
@@ -174,7 +195,6 @@ const StaticCase kStaticCases[] = {
     {"pub(super) static X: u8 = 0;", "", "pub(super)", "X", "u8", "0"},
     {"pub(in crate::m) static settings: Option<&'static str> = None;", "", "pub(in crate::m)",
      "settings", "Option<&'static str>", "None"},
-    {"#[r#no_mangle] static X: u8 = 0;", "#[r#no_mangle]", "", "X", "u8", "0"},
     {"/// Docs.\n#[allow(dead_code)] static X: Box<dyn Fn(u8) -> u8> = Box::new(|x| x);",
      "#[doc = \" Docs.\"] #[allow(dead_code)]", "", "X", "Box<dyn Fn(u8) -> u8>",
      "Box::new(|x| x)"},
@@ -186,6 +206,10 @@ const StaticCase kStaticCases[] = {
     {"static X: &dyn Iterator<Item = u8> = &E;", "", "", "X", "&dyn Iterator<Item = u8>",
      "&E"},
     {"static r#type: u8 = 0;", "", "", "r#type", "u8", "0"},
+    {"static ℘: u8 = 1;", "", "", "℘", "u8", "1"},
+    // Initializers that only compile as coercions against the declared type.
+    {"static F: fn() -> u8 = three;", "", "", "F", "fn() -> u8", "three"},
+    {"static B: &'static [u8] = b\"abc\";", "", "", "B", "&'static [u8]", "b\"abc\""},
 };
 
 TEST(StartupStatic, ExpandsTokenForToken) {
@@ -241,24 +265,19 @@ TEST(Priority, ChangesOnlyTheSectionsOfTheRowsThatCanOrder) {
       {Attr::Vorn, "fn init() {}", "priority = 0x3e8", with_priority(fn, "vorn", "01000")},
       {Attr::Vorn, "fn init() {}", "priority = 1_000", with_priority(fn, "vorn", "01000")},
       {Attr::Vorn, "fn init() {}", "priority = $(150)", with_priority(fn, "vorn", "00150")},
+      {Attr::Vorn, "fn init() {}", "$(priority = 150)", with_priority(fn, "vorn", "00150")},
+      {Attr::Vorn, "fn init() {}", "$($(priority = $(150)))", with_priority(fn, "vorn", "00150")},
+      {Attr::Vorn, "fn init() {}", "a, $(priority = 150), b", with_priority(fn, "vorn", "00150")},
+      {Attr::Kesh, "fn init() {}", "$(priority = 4242)", with_priority(sd, "kesh", "04242")},
       {Attr::Vorn, "pub static X: Vec<u8> = v();", "priority = 150",
        with_priority(st, "vorn", "00150")},
       {Attr::Kesh, "fn init() {}", "priority = 4242", with_priority(sd, "kesh", "04242")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.args) + " on " + c.item);
-    // `$(...)` stands for an invisible group, as a `$n:literal` fragment arrives.
-    Tokens lexed = lex_ok(c.args), args;
-    for (std::size_t i = 0; i < lexed.size(); ++i) {
-      if (vorn::is_punct(lexed[i], '$') && i + 1 < lexed.size() &&
-          vorn::is_open(lexed[i + 1], vorn::Delim::Paren)) {
-        lexed[i + 1].delim = vorn::Delim::None;
-        lexed[static_cast<std::size_t>(lexed[i + 1].match)].delim = vorn::Delim::None;
-        continue;
-      }
-      args.push_back(lexed[i]);
-    }
-    vorn::link_groups(args);
+    // `$(...)` stands for an invisible group, as a `$n:literal` or a
+    // `$m:meta` fragment arrives.
+    Tokens args = vorn_test::lex_fragments(c.args);
     Tokens input = lex_ok(c.item);
     vorn::Expansion e = vorn::expand(c.attr, args, input);
     ASSERT_FALSE(e.refused) << e.message;
@@ -350,6 +369,15 @@ const Refusal kRefusals[] = {
      "#[vorn]-annotated static objects do not support #[export_name]"},
     {Attr::Vorn, "#[unsafe(export_name = \"x\")] static mut X: u32 = 0;",
      "#[vorn]-annotated static objects must not be mutable"},
+    // The compiler honours the raw spellings as the plain ones.
+    {Attr::Vorn, "#[r#no_mangle] static X: u8 = 0;",
+     "#[vorn]-annotated static objects do not support #[no_mangle]"},
+    {Attr::Vorn, "#[unsafe(r#no_mangle)] static X: u8 = 0;",
+     "#[vorn]-annotated static objects do not support #[no_mangle]"},
+    {Attr::Vorn, "#[r#export_name = \"x\"] static X: u8 = 0;",
+     "#[vorn]-annotated static objects do not support #[export_name]"},
+    {Attr::Vorn, "#[unsafe(r#export_name = \"x\")] static X: u8 = 0;",
+     "#[vorn]-annotated static objects do not support #[export_name]"},
     // Items that are neither functions nor statics are not read further.
     {Attr::Vorn, "let x = 1;", kKind},
     {Attr::Vorn, "pub fn f() {}", "#[vorn] methods must not have visibility modifiers"},

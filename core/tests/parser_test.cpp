@@ -15,6 +15,7 @@
 #include "item.h"
 #include "lexer.h"
 #include "printer.h"
+#include "support.h"
 #include "token.h"
 
 using vorn::Delim;
@@ -30,28 +31,7 @@ using vorn::Tokens;
 namespace {
 
 // Lexes `text`; every `$(...)` becomes a None group around its contents.
-// The punctuation before the `$` is no longer joint: it was joint only to
-// the `$`.
-Tokens lex(const std::string& text) {
-  Tokens ts;
-  vorn::LexError err;
-  EXPECT_TRUE(vorn::lex(text, ts, err)) << err.message << " in: " << text.substr(0, 200);
-  Tokens r;
-  r.reserve(ts.size());
-  for (std::size_t i = 0; i < ts.size(); ++i) {
-    if (vorn::is_punct(ts[i], '$') && i + 1 < ts.size() &&
-        vorn::is_open(ts[i + 1], Delim::Paren)) {
-      ts[i + 1].delim = Delim::None;
-      ts[static_cast<std::size_t>(ts[i + 1].match)].delim = Delim::None;
-      if (!r.empty() && r.back().kind == Kind::Punct) r.back().joint = false;
-      continue;
-    }
-    r.push_back(ts[i]);
-  }
-  for (std::size_t i = 0; i < r.size(); ++i) r[i].ref = static_cast<std::int32_t>(i);
-  EXPECT_TRUE(vorn::link_groups(r));
-  return r;
-}
+Tokens lex(const std::string& text) { return vorn_test::lex_fragments(text); }
 
 // Printed form of Rust text, so that ranges compare independent of spacing.
 std::string norm(const std::string& text) { return vorn::print(lex(text)); }

@@ -23,6 +23,27 @@ inline vorn::Tokens lex_ok(const std::string& text) {
   return ts;
 }
 
+// Lexes `text`; every `$(...)` becomes a None group around its contents,
+// the way a macro fragment reaches the attribute.  The punctuation before
+// the `$` is no longer joint: it was joint only to the `$`.
+inline vorn::Tokens lex_fragments(const std::string& text) {
+  using vorn::Delim;
+  vorn::Tokens ts = lex_ok(text), r;
+  for (std::size_t i = 0; i < ts.size(); ++i) {
+    if (vorn::is_punct(ts[i], '$') && i + 1 < ts.size() &&
+        vorn::is_open(ts[i + 1], Delim::Paren)) {
+      ts[i + 1].delim = Delim::None;
+      ts[static_cast<std::size_t>(ts[i + 1].match)].delim = Delim::None;
+      if (!r.empty() && r.back().kind == vorn::Kind::Punct) r.back().joint = false;
+      continue;
+    }
+    r.push_back(ts[i]);
+  }
+  for (std::size_t i = 0; i < r.size(); ++i) r[i].ref = static_cast<std::int32_t>(i);
+  EXPECT_TRUE(vorn::link_groups(r));
+  return r;
+}
+
 // True when punctuation `a` written joint before `b` forms one operator, the
 // only place where spacing changes what the compiler reads.
 inline bool glues(const std::string& a, const std::string& b) {
@@ -71,12 +92,12 @@ struct Run {
   vorn::Tokens resolved;
 };
 
-// Expands `item` under `#[a(args)]`.
+// Expands `item` under `#[a(args)]`; `$(...)` in either is a None group.
 inline Run run(vorn::Attr a, const std::string& item, vorn::Options opt = vorn::Options(),
                const std::string& args = std::string()) {
   Run r;
-  r.input = lex_ok(item);
-  r.expansion = vorn::expand(a, lex_ok(args), r.input, opt);
+  r.input = lex_fragments(item);
+  r.expansion = vorn::expand(a, lex_fragments(args), r.input, opt);
   bool ok = true;
   r.resolved = vorn::resolve(r.expansion.tokens, r.input, &ok);
   EXPECT_TRUE(ok) << "fixed text of the expansion does not lex";

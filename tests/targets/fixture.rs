@@ -16,10 +16,8 @@ macro_rules! compile_error {
     ($msg:expr $(,)?) => {{}};
 }
 
-// `::core::...` paths of the start-up static.
+// The expansions name everything through absolute `::core::...` paths.
 extern crate self as core;
-// `std::ptr::null()` of the Apple exit registration.
-extern crate self as std;
 
 pub mod marker {
     pub struct PhantomData<T>;
@@ -35,11 +33,12 @@ pub mod ptr {
         loop {}
     }
 }
-pub enum Option<T> {
-    None,
-    Some(T),
+pub mod option {
+    pub enum Option<T> {
+        None,
+        Some(T),
+    }
 }
-use Option::{None, Some};
 
 fn setup() {}
 fn finish() {}

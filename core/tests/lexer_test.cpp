@@ -38,6 +38,7 @@ std::string describe(const Tokens& ts) {
       case Kind::Open:
       case Kind::Close: s += delim_char(t); break;
       case Kind::User: s += "user"; break;
+      case Kind::Text: s += "text:" + t.text; break;
     }
   }
   return s;

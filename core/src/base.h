@@ -41,14 +41,23 @@ inline void* allocate(std::size_t bytes) {
   return p;
 }
 
+// `n` objects of `size` bytes, or bad_alloc when that does not fit in size_t.
+inline void* allocate(std::size_t n, std::size_t size) {
+  if (n > static_cast<std::size_t>(-1) / size) throw std::bad_alloc();
+  return allocate(n * size);
+}
+
 // A growable array.  Elements move when it grows, so pointers into it do
-// not survive a push.
+// not survive a push.  When an element's copy throws, nothing leaks: a
+// constructor releases what it built, push_back leaves the array as it was,
+// and assignment leaves the elements copied so far.  Moving an element must
+// not throw.
 template <class T>
 class Vec {
  public:
   Vec() = default;
-  Vec(const T* b, const T* e) { append(b, e); }
-  Vec(const Vec& o) { append(o.begin(), o.end()); }
+  Vec(const T* b, const T* e) { copy_in(b, e); }
+  Vec(const Vec& o) { copy_in(o.begin(), o.end()); }
   Vec(Vec&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_) { o.p_ = nullptr, o.n_ = o.cap_ = 0; }
   Vec& operator=(const Vec& o) {
     if (this != &o) {
@@ -80,7 +89,7 @@ class Vec {
 
   void reserve(std::size_t cap) {
     if (cap <= cap_) return;
-    T* q = static_cast<T*>(allocate(cap * sizeof(T)));
+    T* q = static_cast<T*>(allocate(cap, sizeof(T)));
     for (std::size_t i = 0; i < n_; ++i) {
       new (q + i) T(move(p_[i]));
       p_[i].~T();
@@ -93,23 +102,29 @@ class Vec {
     if (n_ == cap_) {
       T copy(v);  // `v` may live inside this array
       grow();
-      new (p_ + n_++) T(move(copy));
+      new (p_ + n_) T(move(copy));
+      ++n_;
     } else {
-      new (p_ + n_++) T(v);
+      new (p_ + n_) T(v);
+      ++n_;
     }
   }
   void push_back(T&& v) {
     if (n_ == cap_) {
       T moved(move(v));
       grow();
-      new (p_ + n_++) T(move(moved));
+      new (p_ + n_) T(move(moved));
+      ++n_;
     } else {
-      new (p_ + n_++) T(move(v));
+      new (p_ + n_) T(move(v));
+      ++n_;
     }
   }
   T& emplace_back() {
     if (n_ == cap_) grow();
-    return *new (p_ + n_++) T();
+    T* e = new (p_ + n_) T();
+    ++n_;
+    return *e;
   }
   void pop_back() { p_[--n_].~T(); }
   void clear() {
@@ -117,9 +132,22 @@ class Vec {
   }
  private:
   void grow() { reserve(cap_ ? 2 * cap_ : 8); }
+  // The size counts an element once its constructor has returned.
   void append(const T* b, const T* e) {
     reserve(n_ + static_cast<std::size_t>(e - b));
-    for (; b != e; ++b) new (p_ + n_++) T(*b);
+    for (; b != e; ++b) {
+      new (p_ + n_) T(*b);
+      ++n_;
+    }
+  }
+  // In a constructor, which runs no destructor when it throws.
+  void copy_in(const T* b, const T* e) {
+    try {
+      append(b, e);
+    } catch (...) {
+      release();
+      throw;
+    }
   }
   void release() {
     clear();
@@ -173,35 +201,38 @@ class Str {
   const char* end() const { return data() + n_; }
   char back() const { return p_[n_ - 1]; }
 
-  void clear() { n_ = 0; }
+  void clear() {
+    n_ = 0;
+    if (p_) p_[0] = '\0';
+  }
   void reserve(std::size_t cap) {
-    if (cap + 1 <= cap_) return;
-    char* q = static_cast<char*>(allocate(cap + 1));
-    if (n_) std::memcpy(q, p_, n_);
-    q[n_] = '\0';
-    std::free(p_);
-    p_ = q;
-    cap_ = cap + 1;
+    if (cap < cap_) return;
+    grow_to(cap, nullptr, 0);
   }
   Str& assign(const char* s, std::size_t n) {
     if (p_ && s >= p_ && s <= p_ + n_) {  // a part of this string
       Str copy(s, n);
       return *this = move(copy);
     }
-    n_ = 0;
+    clear();
     return append(s, n);
   }
   Str& assign(std::size_t n, char c) {
-    n_ = 0;
+    clear();
     reserve(n);
     std::memset(p_, c, n);
     n_ = n;
     p_[n_] = '\0';
     return *this;
   }
+  // `s` may point into this string.
   Str& append(const char* s, std::size_t n) {
-    if (n_ + n + 1 > cap_) reserve(n_ + n > 2 * n_ ? n_ + n : 2 * n_);
-    if (n) std::memmove(p_ + n_, s, n);
+    if (n >= cap_ - n_) {  // no room for the bytes and the NUL
+      if (n >= static_cast<std::size_t>(-1) - n_) throw std::bad_alloc();
+      grow_to(n > n_ ? n_ + n : 2 * n_, s, n);
+    } else if (n) {
+      std::memmove(p_ + n_, s, n);
+    }
     n_ += n;
     p_[n_] = '\0';
     return *this;
@@ -237,6 +268,19 @@ class Str {
   friend Str operator+(const char* a, const Str& b) { return Str(a) += b; }
 
  private:
+  // Moves the bytes to a buffer for `cap` bytes and the NUL, with the `n`
+  // bytes at `s` written after them; `s` is read before the old buffer goes.
+  // The caller sets the size.
+  void grow_to(std::size_t cap, const char* s, std::size_t n) {
+    if (cap == static_cast<std::size_t>(-1)) throw std::bad_alloc();
+    char* q = static_cast<char*>(allocate(cap + 1));
+    if (n_) std::memcpy(q, p_, n_);
+    if (n) std::memcpy(q + n_, s, n);
+    q[n_ + n] = '\0';
+    std::free(p_);
+    p_ = q;
+    cap_ = cap + 1;
+  }
   char* p_ = nullptr;
   std::size_t n_ = 0;
   std::size_t cap_ = 0;  // bytes allocated, the NUL included

@@ -1,11 +1,13 @@
 //! The compiler's view of the expansions on each target: tests/targets/fixture.rs
 //! is expanded with `-Zunpretty=expanded` for one target of every supported
-//! family and for two unsupported ones, once as it is and once with
+//! family and for unsupported ones, once as it is and once with
 //! `--cfg priority` (which gives each of its items a priority), and the result
 //! is read back: which `link_section` each generated item keeps once
 //! `cfg_attr` has been evaluated, which `cfg`-chosen form of the exit
-//! registration remains, and which compile errors fire (the unsupported-target
-//! guard, the refusal of a priority on Apple targets).  The fixture is
+//! registration remains, the entries' types and the absolute paths, the
+//! WebAssembly once-flags, and which compile errors fire (the
+//! unsupported-target guard, `#[kesh]` without an exit list, the refusal of a
+//! priority on Apple targets).  The fixture is
 //! `no_core`, so no standard library for the target is needed.
 
 use std::path::{Path, PathBuf};
@@ -21,6 +23,10 @@ struct Family {
     /// Exit functions are registered with `__cxa_atexit` instead of `atexit`.
     apple: bool,
     supported: bool,
+    /// `#[kesh]` works: the C runtime has an exit list.
+    exit: bool,
+    /// WebAssembly: each entry function does its work once.
+    wasm: bool,
 }
 
 /// ELF systems whose loader runs `.init_array` and whose linkers group the
@@ -30,18 +36,52 @@ const LINUX: Family = Family {
     ordered: Some(".init_array."),
     apple: false,
     supported: true,
+    exit: true,
+    wasm: false,
 };
 const ELF: Family = Family {
     sections: &[".init_array"],
     ordered: Some(".init_array."),
     apple: false,
     supported: true,
+    exit: true,
+    wasm: false,
 };
-const APPLE: Family =
-    Family { sections: &["__DATA,__mod_init_func"], ordered: None, apple: true, supported: true };
-const WINDOWS: Family =
-    Family { sections: &[".CRT$XCU"], ordered: Some(".CRT$XCT"), apple: false, supported: true };
-const NONE: Family = Family { sections: &[], ordered: None, apple: false, supported: false };
+const APPLE: Family = Family {
+    sections: &["__DATA,__mod_init_func"],
+    ordered: None,
+    apple: true,
+    supported: true,
+    exit: true,
+    wasm: false,
+};
+const WINDOWS: Family = Family {
+    sections: &[".CRT$XCU"],
+    ordered: Some(".CRT$XCT"),
+    apple: false,
+    supported: true,
+    exit: true,
+    wasm: false,
+};
+/// WebAssembly with WASI: wasm-ld runs `.init_array`, wasi-libc has `atexit`.
+const WASI: Family = Family {
+    sections: &[".init_array"],
+    ordered: Some(".init_array."),
+    apple: false,
+    supported: true,
+    exit: true,
+    wasm: true,
+};
+/// WebAssembly without a system: start-up items only.
+const WASM: Family = Family { exit: false, ..WASI };
+const NONE: Family = Family {
+    sections: &[],
+    ordered: None,
+    apple: false,
+    supported: false,
+    exit: false,
+    wasm: false,
+};
 
 const TARGETS: &[(&str, &Family)] = &[
     ("x86_64-unknown-linux-gnu", &LINUX),
@@ -58,7 +98,12 @@ const TARGETS: &[(&str, &Family)] = &[
     ("aarch64-apple-tvos", &APPLE),
     ("x86_64-pc-windows-msvc", &WINDOWS),
     ("x86_64-pc-windows-gnu", &WINDOWS),
-    ("wasm32-unknown-unknown", &NONE),
+    ("wasm32-wasip1", &WASI),
+    ("wasm32-wasip2", &WASI),
+    ("wasm32-unknown-unknown", &WASM),
+    ("wasm64-unknown-unknown", &WASM),
+    ("wasm32-unknown-emscripten", &NONE),
+    ("wasm32v1-none", &NONE),
     ("x86_64-unknown-none", &NONE),
 ];
 
@@ -79,7 +124,7 @@ fn expected_errors(family: &Family, priority: bool) -> Vec<String> {
     let mut want: Vec<String> = ITEMS
         .iter()
         .filter_map(|(attr, _)| {
-            if !family.supported {
+            if !family.supported || (*attr == "kesh" && !family.exit) {
                 Some(format!("error: #[{attr}] is not supported on the current target"))
             } else if priority && family.ordered.is_none() {
                 Some(format!(
@@ -239,6 +284,41 @@ fn check(family: &Family, priority: bool, out: &Output) -> Vec<String> {
     }
     if text.matches("fn do_atexit(").count() != 1 {
         wrong.push("expected exactly one form of `do_atexit`".into());
+    }
+
+    // The entries' types and the paths the expansion writes, as the compiler
+    // prints them (whitespace folded).
+    if family.supported {
+        let flat = text.split_whitespace().collect::<Vec<_>>().join(" ");
+        let mut forms = vec![
+            "static init___rust_vorn___vorn: unsafe extern \"C\" fn() =",
+            "unsafe extern \"C\" fn init___rust_vorn___vorn() {",
+            "static mut CONFIG___rust_vorn___storage: ::core::option::Option<u32> = \
+             ::core::option::Option::None;",
+            "let val: ::core::option::Option<u32> = ::core::option::Option::Some(compute());",
+        ];
+        if family.apple {
+            forms.push(
+                "__cxa_atexit(cb, ::core::ptr::null(), &__dso_handle as *const *const u8 as \
+                 *const u8);",
+            );
+        } else if family.wasm {
+            forms.push("fn atexit(cb: unsafe extern fn()) -> i32;");
+        } else {
+            forms.push("fn atexit(cb: unsafe extern fn());");
+        }
+        for form in forms {
+            if !flat.contains(form) {
+                wrong.push(format!("`{form}` is missing"));
+            }
+        }
+        if flat.contains("usize") {
+            wrong.push("an entry returns a value".into());
+        }
+        let once = flat.matches("static ONCE: ::core::sync::atomic::AtomicBool").count();
+        if once != if family.wasm { 3 } else { 0 } {
+            wrong.push(format!("{once} once-flags"));
+        }
     }
 
     let mut errors: Vec<&str> = out

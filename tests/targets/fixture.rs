@@ -28,6 +28,15 @@ pub mod ops {
         fn deref(&self) -> &Self::Target;
     }
 }
+// The once-flag of the WebAssembly entries.
+pub mod sync {
+    pub mod atomic {
+        pub struct AtomicBool(bool);
+        pub enum Ordering {
+            Relaxed,
+        }
+    }
+}
 pub mod ptr {
     pub fn null<T>() -> *const T {
         loop {}

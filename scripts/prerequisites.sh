@@ -5,11 +5,15 @@
 #   scripts/prerequisites.sh           check (scripts/test.sh runs this first)
 #   scripts/prerequisites.sh --apt     print the Debian packages to install
 #   scripts/prerequisites.sh --rustup  print the rustup components to add
+#   scripts/prerequisites.sh --rustup-toolchains
+#                                      print the toolchains to install, one a
+#                                      line, as `rustup toolchain install` arguments
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 mode="${1:-check}"
 old_rustc=/usr/bin/rustc
 msrv="$(sed -n 's/^rust-version = "\(.*\)"$/\1/p' "$root/Cargo.toml")"
+miri_nightly="$(sed -n 's/^channel = "\(.*\)"$/\1/p' "$root/tests/miri/rust-toolchain.toml")"
 
 fuzzer_runtime() {
   local dir
@@ -26,21 +30,29 @@ windows_std() {
   sysroot="$("$old_rustc" --print sysroot 2>/dev/null)" || return 1
   compgen -G "$sysroot/lib/rustlib/x86_64-pc-windows-gnu/lib/libstd-*.rlib" >/dev/null
 }
+miri_toolchain() {
+  local installed
+  installed="$(rustup component list --toolchain "$miri_nightly" --installed)" || return 1
+  grep -q '^miri' <<<"$installed" && grep -q '^rust-src' <<<"$installed"
+}
 have() { command -v "$1" >/dev/null 2>&1; }
 
 missing=0
-# need KIND PACKAGE WHAT CHECK...: KIND is apt, rustup (a component) or
-# rustup-init (a toolchain).
+# need KIND PACKAGE WHAT CHECK...: KIND is apt, rustup (a component),
+# rustup-toolchain (another toolchain beside the default one, PACKAGE being
+# its `rustup toolchain install` arguments) or rustup-init (the default
+# toolchain).
 need() {
   local kind="$1" package="$2" what="$3"
   shift 3
   if "$@" >/dev/null 2>&1; then return; fi
   missing=$((missing + 1))
   case "$mode:$kind" in
-    --apt:apt | --rustup:rustup) echo "$package" ;;
-    --apt:* | --rustup:*) ;;
+    --apt:apt | --rustup:rustup | --rustup-toolchains:rustup-toolchain) echo "$package" ;;
+    --apt:* | --rustup:* | --rustup-toolchains:*) ;;
     *:apt) echo "missing: $what; install: apt-get install $package" ;;
     *:rustup) echo "missing: $what; install: rustup component add $package" ;;
+    *:rustup-toolchain) echo "missing: $what; install: rustup toolchain install $package" ;;
     *:rustup-init) echo "missing: $what; install: the stable toolchain from https://rustup.rs" ;;
   esac
 }
@@ -59,5 +71,7 @@ need apt libstd-rust-dev-windows "the x86_64-pc-windows-gnu std of $old_rustc" w
 need rustup-init - "cargo" have cargo
 need rustup clippy "cargo clippy" cargo clippy --version
 need rustup rustfmt "cargo fmt" cargo fmt --version
+need rustup-toolchain "$miri_nightly --profile minimal --component miri,rust-src" \
+  "the $miri_nightly toolchain with miri and rust-src (Miri stage)" miri_toolchain
 
 [ "$mode" != check ] || [ "$missing" -eq 0 ]

@@ -3,9 +3,9 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer), a bounded fuzzing run, the
 # Rust tests (bridge, compile-fail cases, programs that really run their
 # start-up and exit code, a dlopen'ed shared library, the compiler's view per
-# target, every edition, doctests), the oldest supported compiler, and
-# Windows programs and a DLL under Wine.  Stops before anything else when a
-# tool is missing.
+# target, every edition, doctests), a program with start-up code under
+# Miri, the oldest supported compiler, and Windows programs and a DLL under
+# Wine.  Stops before anything else when a tool is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -39,6 +39,9 @@ cargo clippy --all-targets --quiet -- -D warnings
 
 echo "== crate tests"
 cargo test
+
+echo "== Miri"
+bash scripts/miri.sh
 
 echo "== oldest toolchain (the crate's rust-version)"
 bash scripts/msrv.sh

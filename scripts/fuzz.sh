@@ -21,7 +21,7 @@ if [ -z "$cxx" ]; then
   cxx="$(command -v clang++ || command -v clang++-14 || true)"
 fi
 if [ -z "$cxx" ]; then
-  echo "fuzz.sh: clang++ not found" >&2
+  echo "fuzz.sh: clang++ not found; install: apt-get update && apt-get install clang libclang-rt-14-dev" >&2
   exit 1
 fi
 

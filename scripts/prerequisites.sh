@@ -50,7 +50,7 @@ need() {
   case "$mode:$kind" in
     --apt:apt | --rustup:rustup | --rustup-toolchains:rustup-toolchain) echo "$package" ;;
     --apt:* | --rustup:* | --rustup-toolchains:*) ;;
-    *:apt) echo "missing: $what; install: apt-get install $package" ;;
+    *:apt) echo "missing: $what; install: apt-get update && apt-get install $package" ;;
     *:rustup) echo "missing: $what; install: rustup component add $package" ;;
     *:rustup-toolchain) echo "missing: $what; install: rustup toolchain install $package" ;;
     *:rustup-init) echo "missing: $what; install: the stable toolchain from https://rustup.rs" ;;

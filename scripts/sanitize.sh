@@ -14,7 +14,7 @@ if [ -z "$cxx" ]; then
   cxx="$(command -v clang++ || command -v clang++-14 || command -v g++ || true)"
 fi
 if [ -z "$cxx" ]; then
-  echo "sanitize.sh: no C++ compiler found" >&2
+  echo "sanitize.sh: no C++ compiler found; install: apt-get update && apt-get install clang" >&2
   exit 1
 fi
 

@@ -7,14 +7,29 @@
 # through the C runtime) and their exit status with what Windows does.  Any
 # difference fails the stage.
 #
-#   VORN_OLD_RUSTC  a rustc with the std for x86_64-pc-windows-gnu
-#                   (default /usr/bin/rustc)
-#   WINE_TIMEOUT    seconds one program may take under Wine (default 60)
+#   VORN_OLD_RUSTC   a rustc with the std for x86_64-pc-windows-gnu
+#                    (default /usr/bin/rustc)
+#   WINE_TIMEOUT     seconds one program may take under Wine (default 60)
+#   VORN_WINEPREFIX  the Wine prefix (default
+#                    ${XDG_CACHE_HOME:-$HOME/.cache}/vorn-tests/wineprefix).
+#                    It stays outside the crate's directory: a prefix links
+#                    its user folders to the home folder, and cargo, listing
+#                    a package's files, would walk them.  It is kept between
+#                    runs, so only the first run pays for wineboot; runs that
+#                    share it take turns.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 rustc="${VORN_OLD_RUSTC:-/usr/bin/rustc}"
 wine_timeout="${WINE_TIMEOUT:-60}"
 out="$root/build/windows"
+prefix="${VORN_WINEPREFIX:-${XDG_CACHE_HOME:-${HOME:-${TMPDIR:-/tmp}}/.cache}/vorn-tests/wineprefix}"
+prefix="$(realpath -m "$prefix")"
+case "$prefix" in
+  "$(realpath "$root")" | "$(realpath "$root")"/*)
+    echo "windows: VORN_WINEPREFIX ($prefix) must lie outside the crate's directory" >&2
+    exit 1
+    ;;
+esac
 # What the Windows programs see: their binaries, and a directory per run.
 work="$out/work"
 src="$root/tests/windows"
@@ -32,7 +47,15 @@ win_rustc --crate-type bin --crate-name program "$src/program.rs"
 win_rustc --crate-type cdylib --crate-name plugin "$src/plugin.rs"
 "$mingw" -std=c11 -Wall -Wextra -Werror -O1 -o "$work/loader.exe" "$src/loader.c"
 
-export WINEPREFIX="$out/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$(dirname "$prefix")"
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# One run at a time in the prefix: the first creates it, and each stops the
+# prefix's server when it ends.
+exec 9>"$prefix.lock"
+if ! flock -n 9; then
+  echo "windows: waiting for another run that uses $prefix"
+  flock 9
+fi
 # The prefix's server outlives the programs by a few seconds; stop it with
 # the stage.
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
@@ -44,11 +67,10 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     exit 1
   }
 fi
-# Wine maps drive Z: to /.  A link to / inside the crate's directory sends
-# every tool that walks the directory and follows links (cargo computing the
-# first fingerprint of a package with an `include` list, for one) through the
-# whole file system, so Z: holds only what the programs need.
-ln -sfn ../../work "$WINEPREFIX/dosdevices/z:"
+# Wine maps drive Z: to /.  Tools that walk the home folder and follow links
+# would go from the prefix through the whole file system, so Z: holds only
+# what the programs need: this run's binaries and run directories.
+ln -sfn "$work" "$WINEPREFIX/dosdevices/z:"
 
 # The C runtime writes text files with CRLF line ends.  Start-up items, and
 # shutdown functions, without a priority have no order among themselves:

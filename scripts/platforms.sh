@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The other-platforms stage: start-up and exit code on targets other than the
+# host's, each run and checked:
+#
+#   - x86_64-unknown-linux-musl, natively, and aarch64-unknown-linux-gnu,
+#     under qemu-user: the runtime, exit and ordering tests;
+#   - a Rust static library linked whole into a C program (tests/staticlib);
+#   - WebAssembly (tests/wasm): a wasm32-wasip1 program with a library crate,
+#     in debug and in release with LTO, run under node's WASI; the same
+#     program built for wasm32-wasip2; a wasm32-unknown-unknown module
+#     instantiated by node without imports, with and without an exported
+#     `__wasm_call_ctors`.
+#
+# Every check prints its result; any mismatch fails the stage, after the
+# remaining checks have run.  One cargo target dir serves every build
+# ($CARGO_TARGET_DIR, default target/platforms), with a directory per target
+# inside it.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+export CARGO_TARGET_DIR="${CARGO_TARGET_DIR:-$root/target/platforms}"
+out="$root/build/platforms"
+mkdir -p "$out"
+
+failed=0
+fail() {
+  failed=$((failed + 1))
+  echo "  FAILED: $*"
+}
+
+# expect WHAT STATUS LINES COMMAND...: runs the command and expects that exit
+# status and exactly those lines on stdout.
+expect() {
+  local what="$1" want_status="$2" want="$3" got status=0
+  shift 3
+  got="$("$@" 2>"$out/stderr")" || status=$?
+  if [ "$status" = "$want_status" ] && [ "$got" = "$want" ]; then
+    echo "  $what ... ok"
+    return
+  fi
+  fail "$what: exit status $status (expected $want_status); stdout as expected (<) and got (>):"
+  diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | sed 's/^/    /' || true
+  sed 's/^/    stderr: /' "$out/stderr"
+}
+
+# cross_tests TRIPLE [RUNNER]: the runtime, exit and ordering tests built for
+# TRIPLE; their programs run through RUNNER if given (the tests read
+# VORN_TEST_TARGET and VORN_TEST_RUNNER, cargo its CARGO_TARGET_<T>_RUNNER).
+cross_tests() {
+  local triple="$1" runner="${2:-}" vars
+  vars=(VORN_TEST_TARGET="$triple")
+  if [ -n "$runner" ]; then
+    vars+=("CARGO_TARGET_$(echo "$triple" | tr 'a-z-' 'A-Z_')_RUNNER=$runner")
+    vars+=(VORN_TEST_RUNNER="$runner")
+  fi
+  if env "${vars[@]}" \
+    cargo test --quiet --target "$triple" --test runtime --test exit --test ordering; then
+    echo "  $triple: runtime, exit and ordering tests ... ok"
+  else
+    fail "$triple: runtime, exit and ordering tests"
+  fi
+}
+
+echo "platforms: x86_64-unknown-linux-musl, run natively"
+cross_tests x86_64-unknown-linux-musl
+
+echo "platforms: aarch64-unknown-linux-gnu, run under qemu-aarch64"
+export CARGO_TARGET_AARCH64_UNKNOWN_LINUX_GNU_LINKER=aarch64-linux-gnu-gcc
+cross_tests aarch64-unknown-linux-gnu "qemu-aarch64 -L /usr/aarch64-linux-gnu"
+
+echo "platforms: a static library linked into a C program with --whole-archive:"
+echo "  start-up code nothing calls runs before main, a load-time static has its"
+echo "  value, the exit function runs after main"
+if cargo build --quiet --manifest-path tests/staticlib/Cargo.toml &&
+  cc -std=c11 -Wall -Wextra -Werror -o "$out/staticlib" tests/staticlib/main.c \
+    -Wl,--whole-archive "$CARGO_TARGET_DIR/debug/libvorn_staticlib.a" -Wl,--no-whole-archive \
+    -lpthread -ldl -lm; then
+  expect "C program" 0 $'start-up\nmain: value 385\nexit' "$out/staticlib"
+else
+  fail "building the static library and the C program"
+fi
+
+wasm=(--quiet --manifest-path tests/wasm/Cargo.toml)
+wasi_run() { node --no-warnings tests/wasm/run-wasi.mjs "$@"; }
+wasi_lines="start-up: base 101, 200 read 41, 65535, lib none, main none
+static: HELLO
+exit none
+exit 300
+exit 101"
+echo "platforms: wasm32-wasip1 under node's WASI: start-up items and statics (the"
+echo "  library's too) before main, those with a priority first and in order;"
+echo "  exit functions after main, the one without a priority first, then from"
+echo "  the highest priority; exit status 3 from std::process::exit(3)"
+# The fixture's release profile has LTO.
+for profile in debug release; do
+  name="wasm32-wasip1, $profile"
+  flags=(--target wasm32-wasip1 -p vorn-wasm-program)
+  if [ "$profile" = release ]; then
+    name+=" with LTO"
+    flags+=(--release)
+  fi
+  if cargo build "${wasm[@]}" "${flags[@]}"; then
+    program="$CARGO_TARGET_DIR/wasm32-wasip1/$profile/vorn-wasm-program.wasm"
+    expect "$name, main returns" 0 "$wasi_lines" wasi_run "$program"
+    expect "$name, std::process::exit(3)" 3 "$wasi_lines" wasi_run "$program" exit
+  else
+    fail "$name: build"
+  fi
+done
+
+echo "platforms: wasm32-wasip2: the same program builds"
+if cargo build "${wasm[@]}" --target wasm32-wasip2 -p vorn-wasm-program; then
+  echo "  wasm32-wasip2 build ... ok"
+else
+  fail "wasm32-wasip2 build"
+fi
+
+echo "platforms: wasm32-unknown-unknown module without imports: each start-up item"
+echo "  runs once, though every export may run the constructors"
+module="$CARGO_TARGET_DIR/wasm32-unknown-unknown/debug/vorn_wasm_module.wasm"
+module_args=("${wasm[@]}" --target wasm32-unknown-unknown -p vorn-wasm-module)
+if cargo build "${module_args[@]}"; then
+  node tests/wasm/run-module.mjs "$module" || fail "the module"
+else
+  fail "the module: build"
+fi
+echo "  the same module exporting __wasm_call_ctors, which the host calls first:"
+if cargo rustc "${module_args[@]}" -- -C link-arg=--export=__wasm_call_ctors; then
+  node tests/wasm/run-module.mjs "$module" --call-ctors || fail "the module, __wasm_call_ctors exported"
+else
+  fail "the module, __wasm_call_ctors exported: build"
+fi
+
+if [ "$failed" -ne 0 ]; then
+  echo "platforms: $failed check(s) failed" >&2
+  exit 1
+fi
+echo "platforms: all checks passed"

@@ -1,0 +1,39 @@
+//! The log that the program's start-up items append to, and start-up and
+//! exit items of a second crate of the same program, which nothing names
+//! but their registrations.
+
+use std::io::Write;
+use std::sync::Mutex;
+
+use vorn::{kesh, vorn};
+
+/// What the start-up items did, in the order they ran.
+pub static LOG: Mutex<Vec<String>> = Mutex::new(Vec::new());
+
+pub fn record(event: impl Into<String>) {
+    LOG.lock().unwrap().push(event.into());
+}
+
+/// One line on stdout, flushed at once: exit functions run while the
+/// program exits.
+pub fn say(line: &str) {
+    let mut out = std::io::stdout().lock();
+    writeln!(out, "{line}").and_then(|()| out.flush()).expect("write to stdout");
+}
+
+#[vorn]
+fn lib_unordered() {
+    record("lib none");
+}
+
+/// Read by a start-up function of the program with a higher priority.
+#[vorn(priority = 101)]
+pub static BASE: u32 = {
+    record("base 101");
+    41
+};
+
+#[kesh(priority = 101)]
+fn exit_101() {
+    say("exit 101");
+}

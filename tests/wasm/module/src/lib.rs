@@ -1,0 +1,43 @@
+//! A module for wasm32-unknown-unknown, instantiated without imports by
+//! run-module.mjs.  It has no `_start`: wasm-ld runs the start-up code at
+//! the top of every exported function, unless the host calls an exported
+//! `__wasm_call_ctors` itself; either way each item runs once.
+
+use std::sync::atomic::{AtomicU32, Ordering::SeqCst};
+
+use vorn::vorn;
+
+static RUNS: AtomicU32 = AtomicU32::new(0);
+static SEEN: AtomicU32 = AtomicU32::new(0);
+
+#[vorn(priority = 101)]
+static SQUARES: u32 = (1..=10).map(|n: u32| n * n).sum();
+
+/// Runs after the static is computed (a lower priority runs first).
+#[vorn(priority = 200)]
+fn read_squares() {
+    SEEN.store(*SQUARES, SeqCst);
+}
+
+#[vorn]
+fn count() {
+    RUNS.fetch_add(1, SeqCst);
+}
+
+/// The load-time static's value.
+#[no_mangle]
+pub extern "C" fn squares() -> u32 {
+    *SQUARES
+}
+
+/// What `read_squares` found in the static at start-up.
+#[no_mangle]
+pub extern "C" fn seen() -> u32 {
+    SEEN.load(SeqCst)
+}
+
+/// How often `count` ran.
+#[no_mangle]
+pub extern "C" fn runs() -> u32 {
+    RUNS.load(SeqCst)
+}

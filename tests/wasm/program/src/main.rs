@@ -1,0 +1,48 @@
+//! A WebAssembly program with start-up and exit items, here and in
+//! `vorn_wasm_lib`.  `main` prints the start-up events in the order they ran
+//! (those without a priority, which have no order among them, sorted) and a
+//! load-time static; the exit functions print theirs after `main` returns,
+//! or on `std::process::exit(3)` when the first argument is `exit`.  Run by
+//! scripts/platforms.sh.
+
+use vorn::{kesh, vorn};
+use vorn_wasm_lib::{record, say, BASE, LOG};
+
+#[vorn(priority = 200)]
+fn read_base() {
+    record(format!("200 read {}", *BASE));
+}
+
+#[vorn(priority = 65535)]
+fn last_ordered() {
+    record("65535");
+}
+
+#[vorn]
+static GREETING: String = {
+    record("main none");
+    "hello".to_uppercase()
+};
+
+#[kesh]
+fn exit_unordered() {
+    say("exit none");
+}
+
+#[kesh(priority = 300)]
+fn exit_300() {
+    say("exit 300");
+}
+
+fn main() {
+    let mut log = LOG.lock().unwrap().clone();
+    // Those without a priority run last, in no order: sort that run.
+    let unordered = log.iter().rev().take_while(|e| e.ends_with(" none")).count();
+    let at = log.len() - unordered;
+    log[at..].sort_unstable();
+    say(&format!("start-up: {}", log.join(", ")));
+    say(&format!("static: {}", *GREETING));
+    if std::env::args().nth(1).as_deref() == Some("exit") {
+        std::process::exit(3);
+    }
+}

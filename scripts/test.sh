@@ -4,8 +4,10 @@
 # Rust tests (bridge, compile-fail cases, programs that really run their
 # start-up and exit code, a dlopen'ed shared library, the compiler's view per
 # target, every edition, doctests), a program with start-up code under
-# Miri, the oldest supported compiler, and Windows programs and a DLL under
-# Wine.  Stops before anything else when a tool is missing.
+# Miri, the same programs on other platforms (musl, aarch64 under qemu, a
+# static library in a C program, WebAssembly under node), the oldest
+# supported compiler, and Windows programs and a DLL under Wine.  Stops
+# before anything else when a tool is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,6 +44,9 @@ cargo test
 
 echo "== Miri"
 bash scripts/miri.sh
+
+echo "== other platforms: musl, aarch64 (qemu), a staticlib in C, WebAssembly"
+bash scripts/platforms.sh
 
 echo "== oldest toolchain (the crate's rust-version)"
 bash scripts/msrv.sh

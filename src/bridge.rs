@@ -257,131 +257,131 @@ fn literal(text: &str) -> Result<Literal, String> {
     Literal::from_str(text).map_err(|_| format!("bad literal `{}`", text))
 }
 
-/// Checks the whole answer before anything is built from it: every record
-/// well formed, every `at` inside the input (`records` of them; a user
-/// record must name a tree, not a close record), every group closed by its
-/// own delimiter.
-fn check(out: &[u8], records: usize, is_tree: impl Fn(usize) -> bool) -> Result<(), String> {
-    let mut open: Vec<u8> = Vec::new();
+/// What the answer is read into, once each record has passed its checks:
+/// the compiler's tokens in the macro (`Tokens`), nothing in the unit tests
+/// of the checks.  `at` is -1 (the call site) or a record of the input.
+trait Build {
+    type Tree;
+    fn ident(&self, text: &str, raw: bool, at: i32) -> Result<Self::Tree, String>;
+    fn punct(&self, c: char, joint: bool, at: i32) -> Self::Tree;
+    fn literal(&self, text: &str, at: i32) -> Result<Self::Tree, String>;
+    fn group(&self, delimiter: Delimiter, inner: Vec<Self::Tree>, at: i32) -> Self::Tree;
+    /// The user's tree behind input record `at`, or `None` for a close record.
+    fn user(&self, at: usize) -> Option<Self::Tree>;
+    /// Fixed Rust source, tokenized.
+    fn text(&self, text: &str) -> Result<Vec<Self::Tree>, String>;
+}
+
+/// Reads the engine's answer in one pass, checking each record before it is
+/// built: every record well formed, every `at` inside the input (`records`
+/// of them; a user record must name a tree), every identifier and
+/// punctuation valid, every group closed by its own delimiter.
+fn read<B: Build>(out: &[u8], records: usize, build: &B) -> Result<Vec<B::Tree>, String> {
+    let mut stack: Vec<(Vec<B::Tree>, u8, i32)> = Vec::new();
+    let mut top: Vec<B::Tree> = Vec::new();
     let mut reader = Reader { buf: out };
     while let Some(rec) = reader.next()? {
         let inside = usize::try_from(rec.at).map(|i| i < records).unwrap_or(false);
-        match rec.kind {
+        if rec.kind != Record::User && rec.kind != Record::Text && rec.at != -1 && !inside {
+            return Err(format!("span of record {} outside the input", rec.at));
+        }
+        let tree = match rec.kind {
             Record::User => {
-                if !inside || !is_tree(rec.at as usize) || !rec.text.is_empty() {
-                    return Err(format!("user record {} names no tree of the input", rec.at));
-                }
-                continue;
+                let tree =
+                    if inside && rec.text.is_empty() { build.user(rec.at as usize) } else { None };
+                tree.ok_or_else(|| format!("user record {} names no tree of the input", rec.at))?
             }
-            Record::Text => {}
-            _ if rec.at != -1 && !inside => {
-                return Err(format!("span of record {} outside the input", rec.at));
+            Record::Text => {
+                let trees = build.text(rec.text)?;
+                stack.last_mut().map(|g| &mut g.0).unwrap_or(&mut top).extend(trees);
+                continue;
             }
             Record::Ident => {
                 let raw = rec.flags & 1 != 0;
                 if !is_ident_text(rec.text) || (raw && RESERVED_RAW.contains(&rec.text)) {
                     return Err(format!("bad identifier `{}`", rec.text));
                 }
+                build.ident(rec.text, raw, rec.at)?
             }
             Record::Punct => {
                 let mut chars = rec.text.chars();
                 match (chars.next(), chars.next()) {
-                    (Some(c), None) if PUNCT.contains(c) => {}
+                    (Some(c), None) if PUNCT.contains(c) => {
+                        build.punct(c, rec.flags & 1 != 0, rec.at)
+                    }
                     _ => return Err(format!("bad punctuation `{}`", rec.text)),
                 }
             }
-            Record::Literal => {}
+            Record::Literal => build.literal(rec.text, rec.at)?,
             Record::Open => {
                 delimiter_of(rec.flags).ok_or("bad group delimiter")?;
-                open.push(rec.flags);
+                stack.push((Vec::new(), rec.flags, rec.at));
+                continue;
             }
-            Record::Close => {
-                if open.pop() != Some(rec.flags) {
-                    return Err("unbalanced groups in the output".to_string());
+            Record::Close => match stack.pop() {
+                Some((inner, code, at)) if code == rec.flags => {
+                    let delimiter = delimiter_of(code).ok_or("bad group delimiter")?;
+                    build.group(delimiter, inner, at)
                 }
-            }
-        }
+                _ => return Err("unbalanced groups in the output".to_string()),
+            },
+        };
+        stack.last_mut().map(|g| &mut g.0).unwrap_or(&mut top).push(tree);
     }
-    if !open.is_empty() {
+    if !stack.is_empty() {
         return Err("unclosed group in the output".to_string());
     }
-    Ok(())
+    Ok(top)
 }
 
-/// Reads the engine's answer back into a token stream.  `check` passes on
-/// the whole answer first, so what can still fail here is only what the
-/// compiler itself refuses (a literal, a fixed text); the lookups answer with
-/// an error, not a panic, all the same.
-fn rebuild(out: &[u8], flat: &Flat) -> Result<TokenStream, String> {
-    check(out, flat.trees.len(), |i| flat.trees[i].is_some())?;
-    const UNCHECKED: &str = "the answer does not read as it was checked";
-    let span_of = |at: i32| -> Span {
+/// The compiler's tokens, with the spans of the flattened input.
+struct Tokens<'a> {
+    flat: &'a Flat,
+}
+
+impl Tokens<'_> {
+    fn span(&self, at: i32) -> Span {
         usize::try_from(at)
             .ok()
-            .and_then(|i| flat.spans.get(i).copied())
+            .and_then(|i| self.flat.spans.get(i).copied())
             .unwrap_or_else(Span::call_site)
-    };
-    let mut stack: Vec<(Vec<TokenTree>, Delimiter, Span)> =
-        vec![(Vec::new(), Delimiter::None, Span::call_site())];
-    let mut reader = Reader { buf: out };
-    while let Some(rec) = reader.next()? {
-        let tree = match rec.kind {
-            Record::Ident => {
-                TokenTree::Ident(ident(rec.text, rec.flags & 1 != 0, span_of(rec.at))?)
-            }
-            Record::Punct => {
-                let c = rec.text.chars().next().ok_or(UNCHECKED)?;
-                let spacing = if rec.flags & 1 != 0 { Spacing::Joint } else { Spacing::Alone };
-                let mut p = Punct::new(c, spacing);
-                p.set_span(span_of(rec.at));
-                TokenTree::Punct(p)
-            }
-            Record::Literal => {
-                let mut l = literal(rec.text)?;
-                l.set_span(span_of(rec.at));
-                TokenTree::Literal(l)
-            }
-            Record::Open => {
-                let delim = delimiter_of(rec.flags).ok_or(UNCHECKED)?;
-                stack.push((Vec::new(), delim, span_of(rec.at)));
-                continue;
-            }
-            Record::Close => {
-                if stack.len() < 2 {
-                    return Err(UNCHECKED.to_string());
-                }
-                let (inner, delim, span) = stack.pop().ok_or(UNCHECKED)?;
-                let mut g = Group::new(delim, inner.into_iter().collect());
-                g.set_span(span);
-                TokenTree::Group(g)
-            }
-            Record::User => usize::try_from(rec.at)
-                .ok()
-                .and_then(|i| flat.trees.get(i).cloned().flatten())
-                .ok_or(UNCHECKED)?,
-            Record::Text => {
-                let tokens = TokenStream::from_str(rec.text)
-                    .map_err(|_| format!("fixed text does not tokenize: {}", rec.text))?;
-                stack.last_mut().ok_or(UNCHECKED)?.0.extend(tokens);
-                continue;
-            }
-        };
-        stack.last_mut().ok_or(UNCHECKED)?.0.push(tree);
     }
-    let (top, _, _) = stack.pop().ok_or(UNCHECKED)?;
-    if !stack.is_empty() {
-        return Err(UNCHECKED.to_string());
-    }
-    Ok(top.into_iter().collect())
 }
 
-/// `::core::compile_error! { "vorn: internal error: ..." }` at the attribute.
+impl Build for Tokens<'_> {
+    type Tree = TokenTree;
+    fn ident(&self, text: &str, raw: bool, at: i32) -> Result<TokenTree, String> {
+        ident(text, raw, self.span(at)).map(TokenTree::Ident)
+    }
+    fn punct(&self, c: char, joint: bool, at: i32) -> TokenTree {
+        let mut p = Punct::new(c, if joint { Spacing::Joint } else { Spacing::Alone });
+        p.set_span(self.span(at));
+        TokenTree::Punct(p)
+    }
+    fn literal(&self, text: &str, at: i32) -> Result<TokenTree, String> {
+        let mut l = literal(text)?;
+        l.set_span(self.span(at));
+        Ok(TokenTree::Literal(l))
+    }
+    fn group(&self, delimiter: Delimiter, inner: Vec<TokenTree>, at: i32) -> TokenTree {
+        let mut g = Group::new(delimiter, inner.into_iter().collect());
+        g.set_span(self.span(at));
+        TokenTree::Group(g)
+    }
+    fn user(&self, at: usize) -> Option<TokenTree> {
+        self.flat.trees.get(at).cloned().flatten()
+    }
+    fn text(&self, text: &str) -> Result<Vec<TokenTree>, String> {
+        TokenStream::from_str(text)
+            .map(|tokens| tokens.into_iter().collect())
+            .map_err(|_| format!("fixed text does not tokenize: {}", text))
+    }
+}
+
+/// `::core::compile_error! { "vorn: internal error: ..." }` at the attribute:
+/// the engine's own internal messages and the bridge's alike.
 fn internal_error(message: &str) -> TokenStream {
-    let text = if message.starts_with("vorn: internal error") {
-        message.to_string()
-    } else {
-        format!("vorn: internal error: {}", message)
-    };
+    let text = format!("vorn: internal error: {}", message);
     let trees = vec![
         TokenTree::Punct(Punct::new(':', Spacing::Joint)),
         TokenTree::Punct(Punct::new(':', Spacing::Alone)),
@@ -418,7 +418,10 @@ pub(crate) fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenS
         )
     };
     match status {
-        STATUS_OK => rebuild(answer.bytes(), &flat).unwrap_or_else(|why| internal_error(&why)),
+        STATUS_OK => match read(answer.bytes(), flat.trees.len(), &Tokens { flat: &flat }) {
+            Ok(trees) => trees.into_iter().collect(),
+            Err(why) => internal_error(&why),
+        },
         STATUS_REFUSED => {
             let message = String::from_utf8_lossy(answer.bytes()).into_owned();
             drop(answer);
@@ -443,6 +446,80 @@ mod tests {
 
     fn cat(parts: &[Vec<u8>]) -> Vec<u8> {
         parts.concat()
+    }
+
+    /// Reads answers without building anything: the compiler's token types
+    /// exist only inside a macro call.
+    struct Checks<F: Fn(usize) -> bool>(F);
+
+    impl<F: Fn(usize) -> bool> Build for Checks<F> {
+        type Tree = ();
+        fn ident(&self, _: &str, _: bool, _: i32) -> Result<(), String> {
+            Ok(())
+        }
+        fn punct(&self, _: char, _: bool, _: i32) {}
+        fn literal(&self, _: &str, _: i32) -> Result<(), String> {
+            Ok(())
+        }
+        fn group(&self, _: Delimiter, _: Vec<()>, _: i32) {}
+        fn user(&self, at: usize) -> Option<()> {
+            (self.0)(at).then_some(())
+        }
+        fn text(&self, _: &str) -> Result<Vec<()>, String> {
+            Ok(Vec::new())
+        }
+    }
+
+    fn check(out: &[u8], records: usize, is_tree: impl Fn(usize) -> bool) -> Result<(), String> {
+        read(out, records, &Checks(is_tree)).map(|_| ())
+    }
+
+    /// The value of `NAME = N` in core/src/abi.h.
+    fn c_value(name: &str) -> i64 {
+        let header = include_str!("../core/src/abi.h");
+        let at = header
+            .match_indices(name)
+            .map(|(at, _)| at + name.len())
+            .find(|&end| header[end..].trim_start().starts_with('='))
+            .unwrap_or_else(|| panic!("{} is not defined in abi.h", name));
+        let value = header[at..].trim_start()[1..].trim_start();
+        let digits: String = value.chars().take_while(char::is_ascii_digit).collect();
+        digits.parse().unwrap_or_else(|_| panic!("{} has no value in abi.h", name))
+    }
+
+    /// Both sides of the C boundary number the records, delimiters, flags
+    /// and statuses alike.
+    #[test]
+    fn constants_match_the_c_header() {
+        let records = [
+            ("VORN_RECORD_IDENT", Record::Ident),
+            ("VORN_RECORD_PUNCT", Record::Punct),
+            ("VORN_RECORD_LITERAL", Record::Literal),
+            ("VORN_RECORD_OPEN", Record::Open),
+            ("VORN_RECORD_CLOSE", Record::Close),
+            ("VORN_RECORD_USER", Record::User),
+            ("VORN_RECORD_TEXT", Record::Text),
+        ];
+        for (name, kind) in records {
+            assert_eq!(c_value(name), kind as i64, "{}", name);
+            assert!(Record::from_u8(kind as u8) == Some(kind), "{}", name);
+        }
+        assert!(Record::from_u8(records.len() as u8).is_none());
+        let delimiters = [
+            ("VORN_PAREN", Delimiter::Parenthesis),
+            ("VORN_BRACE", Delimiter::Brace),
+            ("VORN_BRACKET", Delimiter::Bracket),
+            ("VORN_NONE", Delimiter::None),
+        ];
+        for (name, d) in delimiters {
+            assert_eq!(c_value(name), delimiter_code(d) as i64, "{}", name);
+            assert_eq!(delimiter_of(delimiter_code(d)), Some(d), "{}", name);
+        }
+        assert_eq!(c_value("VORN_ATTR_VORN"), Attr::Vorn as i64);
+        assert_eq!(c_value("VORN_ATTR_KESH"), Attr::Kesh as i64);
+        assert_eq!(c_value("VORN_FLAG_USED_LINKER"), FLAG_USED_LINKER as i64);
+        assert_eq!(c_value("VORN_OK"), STATUS_OK as i64);
+        assert_eq!(c_value("VORN_REFUSED"), STATUS_REFUSED as i64);
     }
 
     /// Answers for an input of three records, of which record 2 closes a

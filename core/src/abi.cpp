@@ -33,9 +33,9 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
     const char* text = reinterpret_cast<const char*>(p + i);
     switch (kind) {
       case VORN_RECORD_IDENT:
-        if (len > 2 && text[0] == 'r' && text[1] == '#') {
+        if (has_raw_prefix(text, len)) {
           t.raw = true;
-          t.text.assign(text + 2, len - 2);
+          t.text.assign(text + kRawPrefixSize, len - kRawPrefixSize);
         } else {
           t.text.assign(text, len);
         }
@@ -73,7 +73,7 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
     }
     i += len;
     ts.push_back(move(t));
-    if (ts.size() > 0x7fffffff) {
+    if (ts.size() > kMaxTokens) {
       why = "input too large";
       return false;
     }
@@ -149,7 +149,7 @@ extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
     if ((input_len && !input) || (attr_len && !attr_input) || attr > VORN_ATTR_KESH ||
         !decode(attr_input, attr_len, attr_ts, why) || !decode(input, input_len, ts, why)) {
       if (why.empty()) why = "bad arguments";
-      return hand_over("vorn: internal error: malformed token records (" + why + ")",
+      return hand_over("malformed token records (" + why + ")",
                        VORN_INTERNAL, output, output_len);
     }
     Options opt;
@@ -158,9 +158,9 @@ extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
     if (e.refused) return hand_over(e.message, VORN_REFUSED, output, output_len);
     return hand_over(encode(e.tokens), VORN_OK, output, output_len);
   } catch (const std::bad_alloc&) {
-    return hand_over("vorn: internal error: out of memory", VORN_INTERNAL, output, output_len);
+    return hand_over("out of memory", VORN_INTERNAL, output, output_len);
   } catch (...) {
-    return hand_over("vorn: internal error: unexpected failure", VORN_INTERNAL, output, output_len);
+    return hand_over("unexpected failure", VORN_INTERNAL, output, output_len);
   }
 }
 

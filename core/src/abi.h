@@ -22,7 +22,8 @@
  *            its tokens carry the call-site span
  *   `ref` of the other kinds is the item record whose span the new token
  *   takes, or -1 for the call-site span.
- * On VORN_REFUSED and VORN_INTERNAL the output is a UTF-8 message.
+ * On VORN_REFUSED and VORN_INTERNAL the output is a UTF-8 message; the
+ * bridge reports an internal one as "vorn: internal error: <message>".
  *
  * Nothing thrown inside the engine crosses this boundary.  The output buffer
  * belongs to the caller once returned and is released with vorn_free. */

@@ -46,13 +46,11 @@ enum class ItemKind : std::uint8_t { Fn, Static, Other };
 struct FnItem {
   Vec<Attribute> attrs;  // outer attributes, in source order
   Visibility vis;
-  std::int32_t const_kw = -1;
-  std::int32_t async_kw = -1;
+  std::int32_t const_kw = -1;   // `async` is stepped over: the expansions drop it
   std::int32_t unsafe_kw = -1;
   std::int32_t extern_kw = -1;  // the ABI clause: `extern` ...
   std::int32_t abi = -1;        // ... and its string literal (or fragment), if written
   std::int32_t name = -1;       // the identifier (possibly inside a None group)
-  std::int32_t params = -1;     // the Open of the parameter group
   std::int32_t param_count = 0; // parameters and receivers, not a `...` marker
   bool has_return = false;      // `->` after the parameters
   std::int32_t body = -1;       // the Open of the body's brace group
@@ -79,6 +77,11 @@ struct ParseError {
   Str message;
   std::int32_t at = -1;
 };
+
+// The tokens' kinds are input kinds and every Open and Close is linked to
+// its partner (`match`), as `link_groups` leaves them; false, with the
+// error, otherwise.  Every walk over tokens relies on it.
+bool check_groups(const Tokens& ts, ParseError& err);
 
 // One item: a function with a body, a static, or anything else (not read
 // further).  The whole stream must be that item.

@@ -31,10 +31,21 @@ Expansion refused(const Refusal& r) {
   return e;
 }
 
+// The attribute's own tokens are walked like the item's, so they are
+// checked alike; an error among them points at the attribute.
+bool args_ok(const Tokens& args, Expansion& e) {
+  ParseError err;
+  if (check_groups(args, err)) return true;
+  err.at = -1;
+  e.tokens = compile_error(err);
+  return false;
+}
+
 }  // namespace
 
 Expansion expand_vorn(const Tokens& args, const Tokens& input, const Options& opt) {
   Expansion e;
+  if (!args_ok(args, e)) return e;
   Item item;
   ParseError err;
   if (!parse_item(input, item, err)) {
@@ -49,8 +60,9 @@ Expansion expand_vorn(const Tokens& args, const Tokens& input, const Options& op
   return ok ? e : refused(r);
 }
 
-Expansion expand_kesh(const Tokens& args, const Tokens& input, const Options&) {
+Expansion expand_kesh(const Tokens& args, const Tokens& input) {
   Expansion e;
+  if (!args_ok(args, e)) return e;
   FnItem item;
   ParseError err;
   if (!parse_fn_item(input, item, err)) {

@@ -40,13 +40,14 @@ struct Refusal {
 };
 
 // The entries.  `attr_input` holds the attribute's own tokens, `input` the
-// item, each with `ref` = index on every token.
+// item, each with `ref` = index on every token and linked groups (see
+// `check_groups`); tokens that are not so expand to a compile error.
+// Options apply to #[vorn] only.
 Expansion expand_vorn(const Tokens& attr_input, const Tokens& input, const Options& opt);
-Expansion expand_kesh(const Tokens& attr_input, const Tokens& input, const Options& opt);
+Expansion expand_kesh(const Tokens& attr_input, const Tokens& input);
 inline Expansion expand(Attr a, const Tokens& attr_input, const Tokens& input,
                         const Options& opt = Options()) {
-  return a == Attr::Vorn ? expand_vorn(attr_input, input, opt)
-                         : expand_kesh(attr_input, input, opt);
+  return a == Attr::Vorn ? expand_vorn(attr_input, input, opt) : expand_kesh(attr_input, input);
 }
 
 // Renders a syntax error as `::core::compile_error!{"message"}`, every token

@@ -116,10 +116,12 @@ struct Angles {
   }
 };
 
+}  // namespace
+
 // The delimiters must pair up before `match` can be trusted; the bridge and
 // the test lexer always deliver them so.
 bool check_groups(const Tokens& ts, ParseError& err) {
-  if (ts.size() > 0x7FFFFFF0u) {
+  if (ts.size() > kMaxTokens) {
     err.message = "input too large";
     err.at = -1;
     return false;
@@ -154,6 +156,8 @@ bool check_groups(const Tokens& ts, ParseError& err) {
   }
   return true;
 }
+
+namespace {
 
 // A path `::? a :: b ...` at the start of `in`, inside any None groups that
 // open there (a `$m:meta` fragment).  False when an identifier is missing;
@@ -284,7 +288,7 @@ std::int32_t count_params(const Parser& p, std::size_t open) {
 bool parse_fn(Parser& p, Cur& c, FnItem& f, bool need_body, bool& bodiless) {
   const Tokens& ts = p.ts();
   if (p.kw(c, c.pos, "const")) f.const_kw = idx(c.pos++);
-  if (p.kw(c, c.pos, "async")) f.async_kw = idx(c.pos++);
+  if (p.kw(c, c.pos, "async")) ++c.pos;
   if (p.kw(c, c.pos, "unsafe")) f.unsafe_kw = idx(c.pos++);
   if (p.kw(c, c.pos, "extern")) {
     f.extern_kw = idx(c.pos++);
@@ -305,7 +309,6 @@ bool parse_fn(Parser& p, Cur& c, FnItem& f, bool need_body, bool& bodiless) {
   }
 
   if (!p.open(c, c.pos, Delim::Paren)) return p.expected(c, "`(`");
-  f.params = idx(c.pos);
   f.param_count = count_params(p, c.pos);
   c.pos = next_tree(ts, c.pos);
   f.has_return = p.arrow(c, c.pos);

@@ -4,34 +4,50 @@
 
 namespace vorn {
 
+namespace {
+
+struct Target {
+  const char* cfg;      // the system's own predicate
+  Group group;          // rows of a group share one `any(...)` predicate
+  const char* section;  // where the start-up pointer goes
+  // Where it goes with a priority: this prefix and the priority in five
+  // digits, a section that the linker sorts before `section`.  nullptr where
+  // the loader runs start-up code in link order whatever the section ...
+  const char* ordered;
+  // ... and then the refusal of a priority: "#[NAME(priority)] is not
+  // supported on " and this.
+  const char* unordered;
+  bool exit;  // a C runtime with `atexit`: #[kesh] works here
+};
+
+const char* const kLinkOrder = "Apple targets: their loader runs start-up code in link order";
+
 const Target kTargets[] = {
     // ELF: the linkers sort `.init_array.NNNNN` by number, before `.init_array`.
-    {"target_os = \"linux\"", Group::Linux, ".init_array", ".init_array.", true},
-    {"target_os = \"android\"", Group::Linux, ".init_array", ".init_array.", true},
-    {"target_os = \"freebsd\"", Group::None, ".init_array", ".init_array.", true},
-    {"target_os = \"netbsd\"", Group::None, ".init_array", ".init_array.", true},
-    {"target_os = \"openbsd\"", Group::None, ".init_array", ".init_array.", true},
-    {"target_os = \"dragonfly\"", Group::None, ".init_array", ".init_array.", true},
-    {"target_os = \"illumos\"", Group::None, ".init_array", ".init_array.", true},
-    {"target_os = \"haiku\"", Group::None, ".init_array", ".init_array.", true},
+    {"target_os = \"linux\"", Group::Linux, ".init_array", ".init_array.", nullptr, true},
+    {"target_os = \"android\"", Group::Linux, ".init_array", ".init_array.", nullptr, true},
+    {"target_os = \"freebsd\"", Group::None, ".init_array", ".init_array.", nullptr, true},
+    {"target_os = \"netbsd\"", Group::None, ".init_array", ".init_array.", nullptr, true},
+    {"target_os = \"openbsd\"", Group::None, ".init_array", ".init_array.", nullptr, true},
+    {"target_os = \"dragonfly\"", Group::None, ".init_array", ".init_array.", nullptr, true},
+    {"target_os = \"illumos\"", Group::None, ".init_array", ".init_array.", nullptr, true},
+    {"target_os = \"haiku\"", Group::None, ".init_array", ".init_array.", nullptr, true},
     // Mach-O: no order of `__mod_init_func` entries across object files.
-    {"target_os = \"macos\"", Group::Apple, "__DATA,__mod_init_func", nullptr, true},
-    {"target_os = \"ios\"", Group::Apple, "__DATA,__mod_init_func", nullptr, true},
-    {"target_os = \"visionos\"", Group::Apple, "__DATA,__mod_init_func", nullptr, true},
-    {"target_os = \"tvos\"", Group::Apple, "__DATA,__mod_init_func", nullptr, true},
+    {"target_os = \"macos\"", Group::Apple, "__DATA,__mod_init_func", nullptr, kLinkOrder, true},
+    {"target_os = \"ios\"", Group::Apple, "__DATA,__mod_init_func", nullptr, kLinkOrder, true},
+    {"target_os = \"visionos\"", Group::Apple, "__DATA,__mod_init_func", nullptr, kLinkOrder, true},
+    {"target_os = \"tvos\"", Group::Apple, "__DATA,__mod_init_func", nullptr, kLinkOrder, true},
     // PE/COFF: the linker sorts `.CRT$XC*` by name; `.CRT$XCT...` runs after
     // the C runtime's own initializers and before the default `.CRT$XCU`.
     // `windows` is the target family, whatever its target_os.
-    {"windows", Group::None, ".CRT$XCU", ".CRT$XCT", true},
+    {"windows", Group::None, ".CRT$XCU", ".CRT$XCT", nullptr, true},
     // WebAssembly: wasm-ld gathers `.init_array` entries, sorted as on ELF,
     // into `__wasm_call_ctors`.  Only WASI has a C runtime with `atexit`.
-    {"target_os = \"wasi\"", Group::Wasm, ".init_array", ".init_array.", true},
+    {"target_os = \"wasi\"", Group::Wasm, ".init_array", ".init_array.", nullptr, true},
     {"all(target_family = \"wasm\", target_os = \"unknown\")", Group::Wasm, ".init_array",
-     ".init_array.", false},
+     ".init_array.", nullptr, false},
 };
 const std::size_t kTargetCount = sizeof kTargets / sizeof kTargets[0];
-
-namespace {
 
 // `any(<the rows of g>)`
 Str group_predicate(Group g) {
@@ -72,24 +88,34 @@ Str build_registration(int priority) {
     if (!predicate) continue;
     if (!s.empty()) s += ' ';
     const Target& t = kTargets[i];
-    s += link_section(predicate, priority && t.ordered ? t.ordered + digits : t.section);
+    s += link_section(predicate, priority && !t.unordered ? t.ordered + digits : t.section);
   }
   return s;
 }
 
+// One compile error per wording, for the rows that give it.
 Str build_unordered_guard(Attr a) {
-  Str s = "#[cfg(any(";
-  bool first = true;
-  for (const Target& t : kTargets) {
-    if (t.ordered) continue;
-    if (!first) s += ", ";
-    s += t.cfg;
-    first = false;
+  Str s;
+  for (std::size_t i = 0; i < kTargetCount; ++i) {
+    const char* why = kTargets[i].unordered;
+    bool seen = !why;
+    for (std::size_t j = 0; j < i && !seen; ++j) seen = kTargets[j].unordered == why;
+    if (seen) continue;
+    s += "#[cfg(any(";
+    bool first = true;
+    for (const Target& t : kTargets) {
+      if (t.unordered != why) continue;
+      if (!first) s += ", ";
+      s += t.cfg;
+      first = false;
+    }
+    s += "))] compile_error!(\"#[";
+    s += attr_name(a);
+    s += "(priority)] is not supported on ";
+    s += why;
+    s += "\");";
   }
-  s += "))] compile_error!(\"#[";
-  s += attr_name(a);
-  return s + "(priority)] is not supported on Apple targets: their loader runs start-up code in "
-             "link order\");";
+  return s;
 }
 
 Str build_guard(Attr a) {

@@ -4,8 +4,6 @@
 #ifndef VORN_TARGETS_H
 #define VORN_TARGETS_H
 
-#include <cstddef>
-
 #include "lib.h"
 #include "token.h"
 
@@ -14,20 +12,10 @@ namespace vorn {
 // Systems that share one predicate in the blocks: `any(...)` of their rows.
 enum class Group : std::uint8_t { None, Linux, Apple, Wasm };
 
-// One row per system.
-struct Target {
-  const char* cfg;      // the system's own predicate
-  Group group;          // rows of a group share one `any(...)` predicate
-  const char* section;  // where the start-up pointer goes
-  // Where it goes with a priority: this prefix and the priority in five
-  // digits, a section that the linker sorts before `section`.  nullptr where
-  // the loader runs start-up code in link order whatever the section.
-  const char* ordered;
-  bool exit;  // a C runtime with `atexit`: #[kesh] works here
-};
-
-extern const Target kTargets[];
-extern const std::size_t kTargetCount;
+// The table itself is in targets.cpp, one row per system: its predicate,
+// its group (rows of a group share one `any(...)` predicate), the section of
+// the start-up pointer, where the pointer goes with a priority (or why a
+// priority is refused there), and whether #[kesh] works there.
 
 // `any(target_os = "linux", target_os = "android")`
 const Str& linux_targets();

@@ -33,9 +33,9 @@ Token& Stream::push(Kind k) {
 
 Stream& Stream::ident(const Str& name) {
   Token& t = push(Kind::Ident);
-  if (name.size() > 2 && name[0] == 'r' && name[1] == '#') {
+  if (has_raw_prefix(name.c_str(), name.size())) {
     t.raw = true;
-    t.text = name.substr(2);
+    t.text = name.substr(kRawPrefixSize);
   } else {
     t.text = name;
   }

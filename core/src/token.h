@@ -87,6 +87,17 @@ inline std::int32_t single(const Tokens& ts, std::size_t i, Kind k) {
   return static_cast<std::int32_t>(begin);
 }
 
+// The most tokens one stream may hold: `match` and `ref` are int32, and a
+// margin keeps index arithmetic inside them.
+constexpr std::size_t kMaxTokens = 0x7FFFFFF0u;
+
+// A raw identifier is written `r#name`; the token keeps `name` and `raw`.
+// True when `text` of `len` bytes is so written.
+inline bool has_raw_prefix(const char* text, std::size_t len) {
+  return len > 2 && text[0] == 'r' && text[1] == '#';
+}
+constexpr std::size_t kRawPrefixSize = 2;
+
 // Display form of an identifier: its name, preceded by r# when raw.
 inline Str display(const Token& t) { return t.raw ? "r#" + t.text : t.text; }
 

@@ -148,12 +148,12 @@ TEST(Abi, MalformedRecordsAreStatusTwoWithTheReason) {
       Answer a = vorn_records::call(attr, 0, c.records);
       EXPECT_EQ(a.status, VORN_INTERNAL);
       EXPECT_EQ(a.bytes,
-                std::string("vorn: internal error: malformed token records (") + c.reason + ")");
+                std::string("malformed token records (") + c.reason + ")");
       // The attribute's tokens are read with the same checks.
       Answer b = vorn_records::call(attr, 0, kGood, c.records);
       EXPECT_EQ(b.status, VORN_INTERNAL);
       EXPECT_EQ(b.bytes,
-                std::string("vorn: internal error: malformed token records (") + c.reason + ")");
+                std::string("malformed token records (") + c.reason + ")");
     }
   }
   Answer unknown_attr = vorn_records::call(2, 0, kGood);

@@ -327,6 +327,21 @@ TEST(Spans, UserTokensAreHandedBackAndNewTokensTakeTheCallSite) {
   EXPECT_EQ(user_names, 2);  // the re-emitted name and the call
 }
 
+// The attribute's tokens are checked like the item's before anything walks
+// them: groups that were never linked are a compile error at the attribute,
+// not an endless walk.
+TEST(Entries, AttributeTokensWithUnlinkedGroupsAreACompileError) {
+  for (Attr a : {Attr::Vorn, Attr::Kesh}) {
+    Tokens args = lex_ok("x(1), priority = 150");
+    for (vorn::Token& t : args) t.match = -1;
+    Tokens input = lex_ok("fn f() {}");
+    vorn::Expansion e = vorn::expand(a, args, input);
+    ASSERT_FALSE(e.refused);
+    EXPECT_EQ(vorn::print(e.tokens), ":: core :: compile_error ! {\"unbalanced delimiters\"}");
+    for (const vorn::Token& t : e.tokens) EXPECT_EQ(t.ref, -1);
+  }
+}
+
 struct Refusal {
   Attr attr;
   const char* item;

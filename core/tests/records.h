@@ -43,11 +43,19 @@ inline std::string encode_input(const vorn::Tokens& ts) {
   std::string o;
   for (const vorn::Token& t : ts) {
     switch (t.kind) {
-      case Kind::Ident: put_record(o, 0, 0, vorn::std_str(vorn::display(t))); break;
-      case Kind::Punct: put_record(o, 1, t.joint ? 1 : 0, vorn::std_str(t.text)); break;
-      case Kind::Literal: put_record(o, 2, 0, vorn::std_str(t.text)); break;
-      case Kind::Open: put_record(o, 3, static_cast<std::uint8_t>(t.delim), ""); break;
-      case Kind::Close: put_record(o, 4, static_cast<std::uint8_t>(t.delim), ""); break;
+      case Kind::Ident:
+        put_record(o, VORN_RECORD_IDENT, 0, vorn::std_str(vorn::display(t)));
+        break;
+      case Kind::Punct:
+        put_record(o, VORN_RECORD_PUNCT, t.joint ? 1 : 0, vorn::std_str(t.text));
+        break;
+      case Kind::Literal: put_record(o, VORN_RECORD_LITERAL, 0, vorn::std_str(t.text)); break;
+      case Kind::Open:
+        put_record(o, VORN_RECORD_OPEN, static_cast<std::uint8_t>(t.delim), "");
+        break;
+      case Kind::Close:
+        put_record(o, VORN_RECORD_CLOSE, static_cast<std::uint8_t>(t.delim), "");
+        break;
       case Kind::User:
       case Kind::Text: put_record(o, 0xff, 0, ""); break;  // never in an input
     }
@@ -74,26 +82,26 @@ inline bool decode_input(const std::uint8_t* p, std::size_t n, vorn::Tokens& ts,
     vorn::Token t;
     t.ref = static_cast<std::int32_t>(ts.size());
     switch (kind) {
-      case 0:
+      case VORN_RECORD_IDENT:
         t.kind = Kind::Ident;
-        t.raw = text.size() > 2 && text.compare(0, 2, "r#") == 0;
-        t.text = t.raw ? text.substr(2) : text;
+        t.raw = vorn::has_raw_prefix(text.data(), text.size());
+        t.text = t.raw ? text.substr(vorn::kRawPrefixSize) : text;
         if (t.text.empty()) return bad(why, "empty identifier");
         break;
-      case 1:
+      case VORN_RECORD_PUNCT:
         if (text.size() != 1) return bad(why, "punctuation must be one character");
         t.kind = Kind::Punct;
         t.joint = (flags & 1) != 0;
         t.text = text;
         break;
-      case 2:
+      case VORN_RECORD_LITERAL:
         t.kind = Kind::Literal;
         t.text = text;
         break;
-      case 3:
-      case 4:
-        if (flags > 3) return bad(why, "bad delimiter");
-        t.kind = kind == 3 ? Kind::Open : Kind::Close;
+      case VORN_RECORD_OPEN:
+      case VORN_RECORD_CLOSE:
+        if (flags > VORN_NONE) return bad(why, "bad delimiter");
+        t.kind = kind == VORN_RECORD_OPEN ? Kind::Open : Kind::Close;
         t.delim = static_cast<vorn::Delim>(flags);
         break;
       default:
@@ -105,7 +113,7 @@ inline bool decode_input(const std::uint8_t* p, std::size_t n, vorn::Tokens& ts,
   return true;
 }
 
-// Reads output records into tokens (op 5 becomes a User token naming its
+// Reads output records into tokens (a USER record becomes a User token naming its
 // input record).  False, with the reason, on anything the format does not
 // allow, including a `ref` outside the input of `input_size` tokens.
 inline bool decode_output(const std::uint8_t* p, std::size_t n, std::size_t input_size,
@@ -125,31 +133,31 @@ inline bool decode_output(const std::uint8_t* p, std::size_t n, std::size_t inpu
     t.text.assign(reinterpret_cast<const char*>(p + i), len);
     i += len;
     bool in_input = ref >= 0 && static_cast<std::size_t>(ref) < input_size;
-    if (op == 5 ? !in_input : !(ref == -1 || in_input))
+    if (op == VORN_RECORD_USER ? !in_input : !(ref == -1 || in_input))
       return bad(why, "ref " + std::to_string(ref) + " outside the input");
     switch (op) {
-      case 0:
+      case VORN_RECORD_IDENT:
         t.kind = Kind::Ident;
         t.raw = (flags & 1) != 0;
         if (t.text.empty()) return bad(why, "empty output identifier");
         break;
-      case 1:
+      case VORN_RECORD_PUNCT:
         t.kind = Kind::Punct;
         t.joint = (flags & 1) != 0;
         if (t.text.size() != 1) return bad(why, "output punctuation of several characters");
         break;
-      case 2: t.kind = Kind::Literal; break;
-      case 3:
-      case 4:
-        if (flags > 3) return bad(why, "bad output delimiter");
-        t.kind = op == 3 ? Kind::Open : Kind::Close;
+      case VORN_RECORD_LITERAL: t.kind = Kind::Literal; break;
+      case VORN_RECORD_OPEN:
+      case VORN_RECORD_CLOSE:
+        if (flags > VORN_NONE) return bad(why, "bad output delimiter");
+        t.kind = op == VORN_RECORD_OPEN ? Kind::Open : Kind::Close;
         t.delim = static_cast<vorn::Delim>(flags);
         break;
-      case 5:
+      case VORN_RECORD_USER:
         t.kind = Kind::User;
         if (!t.text.empty()) return bad(why, "user record with text");
         break;
-      case 6:
+      case VORN_RECORD_TEXT:
         t.kind = Kind::Text;
         if (ref != -1) return bad(why, "text record with a span");
         break;

@@ -21,7 +21,6 @@ namespace vorn {
 namespace {
 
 constexpr std::uint32_t kEnd = 0xFFFFFFFFu;  // code point "past the end"
-constexpr std::size_t kMaxTokens = 0x7FFFFFF0u;  // `match`/`ref` are int32
 constexpr std::size_t kMaxRawHashes = 255;
 
 bool is_digit(std::uint32_t c) { return c >= '0' && c <= '9'; }

@@ -82,7 +82,7 @@ fi
 
 wasm=(--quiet --manifest-path tests/wasm/Cargo.toml)
 wasi_run() { node --no-warnings tests/wasm/run-wasi.mjs "$@"; }
-wasi_lines="start-up: base 101, 200 read 41, 65535, lib none, main none
+wasi_lines="start-up: base 101, 200 read 41, 65534, lib none, main none
 static: HELLO
 exit none
 exit 300

@@ -1,11 +1,14 @@
-//! The log that the program's start-up items append to, and start-up and
-//! exit items of a second crate of the same program, which nothing names
-//! but their registrations.
+//! The log that the program's start-up items append to, and start-up items
+//! of a second crate of the same program.  On WebAssembly the linker takes
+//! a library's object only for a symbol that something calls, so in a debug
+//! build the registrations of this module run because the program calls
+//! `record`; an exit function here (its registration sits in a module of its
+//! own) would be left out but with LTO.
 
 use std::io::Write;
 use std::sync::Mutex;
 
-use vorn::{kesh, vorn};
+use vorn::vorn;
 
 /// What the start-up items did, in the order they ran.
 pub static LOG: Mutex<Vec<String>> = Mutex::new(Vec::new());
@@ -32,8 +35,3 @@ pub static BASE: u32 = {
     record("base 101");
     41
 };
-
-#[kesh(priority = 101)]
-fn exit_101() {
-    say("exit 101");
-}

@@ -13,9 +13,11 @@ fn read_base() {
     record(format!("200 read {}", *BASE));
 }
 
-#[vorn(priority = 65535)]
+// wasm-ld gives `.init_array` itself priority 65535: `priority = 65535`
+// would run among the items without one.
+#[vorn(priority = 65534)]
 fn last_ordered() {
-    record("65535");
+    record("65534");
 }
 
 #[vorn]
@@ -32,6 +34,11 @@ fn exit_unordered() {
 #[kesh(priority = 300)]
 fn exit_300() {
     say("exit 300");
+}
+
+#[kesh(priority = 101)]
+fn exit_101() {
+    say("exit 101");
 }
 
 fn main() {

@@ -83,6 +83,8 @@ fn delimiter_of(code: u8) -> Option<Delimiter> {
 /// records.
 struct Flat {
     records: Vec<u8>,
+    /// Kept for the item only, whose trees come back in the expansion.
+    keep: bool,
     /// The user's tree behind each record: the group for an open record,
     /// nothing for a close record.
     trees: Vec<Option<TokenTree>>,
@@ -96,13 +98,16 @@ impl Flat {
         self.records.push(flags);
         self.records.extend_from_slice(&(text.len() as u32).to_le_bytes());
         self.records.extend_from_slice(text.as_bytes());
-        self.trees.push(tree);
-        self.spans.push(span);
+        if self.keep {
+            self.trees.push(tree);
+            self.spans.push(span);
+        }
     }
 }
 
-fn flatten(stream: TokenStream) -> Flat {
-    let mut flat = Flat { records: Vec::new(), trees: Vec::new(), spans: Vec::new() };
+/// The records of `stream`, and with `keep` its trees and spans.
+fn flatten(stream: TokenStream, keep: bool) -> Flat {
+    let mut flat = Flat { records: Vec::new(), keep, trees: Vec::new(), spans: Vec::new() };
     let mut iters = vec![stream.into_iter()];
     let mut groups: Vec<Group> = Vec::new();
     while let Some(iter) = iters.last_mut() {
@@ -399,8 +404,8 @@ fn internal_error(message: &str) -> TokenStream {
 }
 
 pub(crate) fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
-    let args = flatten(args);
-    let flat = flatten(item);
+    let args = flatten(args, false);
+    let flat = flatten(item, true);
     let flags = if cfg!(feature = "used_linker") { FLAG_USED_LINKER } else { 0 };
     let mut answer = Answer { ptr: std::ptr::null_mut(), len: 0 };
     // SAFETY: the engine reads both record runs only for the call and hands

@@ -2,7 +2,9 @@
  *
  * Both directions are flat runs of records; a group is an open record, its
  * contents and a close record.  The record kinds are `vorn_record`, mirrored
- * by `Record` in src/bridge.rs.
+ * by `Record` in src/bridge.rs; the delimiters, flags and statuses below are
+ * mirrored there too, and a test of the bridge reads this header to check
+ * that both sides agree.
  *
  * Input (the attribute's tokens and the item's tokens, one run each):
  *   record := kind:u8 flags:u8 len:u32le text[len]
@@ -19,7 +21,7 @@
  *   USER     the user's item tree at input record `ref`: a leaf, or the whole
  *            group when `ref` names an open record; no text
  *   TEXT     fixed Rust source that the bridge has the compiler tokenize;
- *            its tokens carry the call-site span
+ *            its tokens carry the call-site span, and its `ref` is -1
  *   `ref` of the other kinds is the item record whose span the new token
  *   takes, or -1 for the call-site span.
  * On VORN_REFUSED and VORN_INTERNAL the output is a UTF-8 message; the

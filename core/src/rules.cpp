@@ -1,9 +1,6 @@
-// Every refusal rule, in one place and in the order the expansions apply
-// them: all of them run before any identifier is derived or any token built.
-//
-//   #[vorn]  item kind; then for a function its shape; for a static its
-//            mutability, then its export attributes; then the priority
-//   #[kesh]  the function's shape, then its name, then the priority
+// Every refusal rule and its message, in one place.  The order they apply in
+// is their callers' (the entries in lib.cpp, the generators): all of them
+// run before any identifier is derived or any token built.
 #include "lib.h"
 
 namespace vorn {

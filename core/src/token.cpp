@@ -78,7 +78,9 @@ Stream& Stream::text(const Str& rust) {
     ts_.back().text += ' ';
     ts_.back().text += rust;
   } else {
-    push(Kind::Text).text = rust;
+    Token& t = push(Kind::Text);
+    t.text = rust;
+    t.ref = -1;  // fixed text always takes the call-site span
   }
   return *this;
 }

@@ -1,4 +1,8 @@
-// The engine's two entry operations and the operations they share.
+// The engine's C++ interface: the entries and what they return, the
+// options, syntax errors as tokens, derived identifiers, and the pieces the
+// other files define for one another: the refusal rules (rules.cpp), the
+// re-emitting helpers (startup.cpp) and the generators (startup.cpp,
+// shutdown.cpp).
 #ifndef VORN_LIB_H
 #define VORN_LIB_H
 
@@ -65,8 +69,8 @@ extern const char* const kSuffixStorage;  // "___rust_vorn___storage"
 extern const char* const kSuffixKeshMod;  // "___rust_kesh___mod"
 extern const char* const kSuffixKesh;     // "___rust_kesh___kesh"
 
-// Every refusal rule, in the order the generators apply them (rules.cpp).
-// Each returns false after setting `r`.
+// The refusal rules (rules.cpp); the entries and generators apply them in
+// their order.  Each returns false after setting `r`.
 bool check_vorn_kind(const Item& item, Refusal& r);
 bool validate_item(const char* name, const FnItem& item, Refusal& r);
 bool check_kesh_name(const Tokens& input, const FnItem& item, Refusal& r);

@@ -49,17 +49,23 @@ const Target kTargets[] = {
 };
 const std::size_t kTargetCount = sizeof kTargets / sizeof kTargets[0];
 
-// `any(<the rows of g>)`
-Str group_predicate(Group g) {
+// `any(<the predicates of the rows that keep(row) selects>)`
+template <class Keep>
+Str any_of(Keep keep) {
   Str s = "any(";
   bool first = true;
   for (const Target& t : kTargets) {
-    if (t.group != g) continue;
+    if (!keep(t)) continue;
     if (!first) s += ", ";
     s += t.cfg;
     first = false;
   }
   return s + ")";
+}
+
+// `any(<the rows of g>)`
+Str group_predicate(Group g) {
+  return any_of([g](const Target& t) { return t.group == g; });
 }
 
 // The predicate of row i in the blocks, or nullptr when an earlier row of
@@ -101,15 +107,8 @@ Str build_unordered_guard(Attr a) {
     bool seen = !why;
     for (std::size_t j = 0; j < i && !seen; ++j) seen = kTargets[j].unordered == why;
     if (seen) continue;
-    s += "#[cfg(any(";
-    bool first = true;
-    for (const Target& t : kTargets) {
-      if (t.unordered != why) continue;
-      if (!first) s += ", ";
-      s += t.cfg;
-      first = false;
-    }
-    s += "))] compile_error!(\"#[";
+    s += "#[cfg(" + any_of([why](const Target& t) { return t.unordered == why; });
+    s += ")] compile_error!(\"#[";
     s += attr_name(a);
     s += "(priority)] is not supported on ";
     s += why;
@@ -119,15 +118,8 @@ Str build_unordered_guard(Attr a) {
 }
 
 Str build_guard(Attr a) {
-  Str s = "#[cfg(not(any(";
-  bool first = true;
-  for (const Target& t : kTargets) {
-    if (a == Attr::Kesh && !t.exit) continue;
-    if (!first) s += ", ";
-    s += t.cfg;
-    first = false;
-  }
-  s += ")))] compile_error!(\"#[";
+  Str s = "#[cfg(not(" + any_of([a](const Target& t) { return a == Attr::Vorn || t.exit; });
+  s += "))] compile_error!(\"#[";
   s += attr_name(a);
   return s + "] is not supported on the current target\");";
 }

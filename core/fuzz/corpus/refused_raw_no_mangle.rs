@@ -1,0 +1,1 @@
+#[unsafe(r#no_mangle)] static X: u8 = 0;

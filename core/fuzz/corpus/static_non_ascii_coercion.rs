@@ -1,0 +1,1 @@
+static ℘: fn() -> u8 = three;

@@ -37,12 +37,19 @@
 //! Each attribute turns the item into the item plus a hidden static holding a
 //! pointer to a generated function, placed in the section that the platform's
 //! loader or C runtime runs at load time: `.init_array` on Linux, Android, the
-//! BSDs, illumos and Haiku, `__DATA,__mod_init_func` on macOS, iOS, visionOS and
+//! BSDs, illumos, Haiku and WebAssembly (WASI and `wasm32-unknown-unknown`,
+//! rustc 1.85 or later), `__DATA,__mod_init_func` on macOS, iOS, visionOS and
 //! tvOS, `.CRT$XCU` on Windows (with a priority: `.init_array.NNNNN` and
 //! `.CRT$XCTNNNNN`). Shutdown functions are handed to the C runtime's
-//! `atexit` (`__cxa_atexit` on Apple systems) from such a load-time function. On
-//! any other target the attribute is a compile error. The crate has no run-time
-//! part: everything happens while your crate compiles.
+//! `atexit` (`__cxa_atexit` on Apple systems) from such a load-time function;
+//! `wasm32-unknown-unknown` has no C runtime, so `#[kesh]` is a compile error
+//! there. On any other target the attribute is a compile error. The crate has
+//! no run-time part: everything happens while your crate compiles.
+//!
+//! Start-up and exit code runs only if the linker keeps it: name a
+//! dependency in code (`use dep as _;`), link a static library whole
+//! (`-Wl,--whole-archive`), and on WebAssembly build libraries with LTO. The
+//! README's "The link model" has the details.
 //!
 //! # Before `main`
 //!

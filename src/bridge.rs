@@ -282,7 +282,7 @@ trait Build {
 /// of them; a user record must name a tree), every identifier and
 /// punctuation valid, every group closed by its own delimiter.
 fn read<B: Build>(out: &[u8], records: usize, build: &B) -> Result<Vec<B::Tree>, String> {
-    let mut stack: Vec<(Vec<B::Tree>, u8, i32)> = Vec::new();
+    let mut stack: Vec<(Vec<B::Tree>, Delimiter, i32)> = Vec::new();
     let mut top: Vec<B::Tree> = Vec::new();
     let mut reader = Reader { buf: out };
     while let Some(rec) = reader.next()? {
@@ -319,13 +319,12 @@ fn read<B: Build>(out: &[u8], records: usize, build: &B) -> Result<Vec<B::Tree>,
             }
             Record::Literal => build.literal(rec.text, rec.at)?,
             Record::Open => {
-                delimiter_of(rec.flags).ok_or("bad group delimiter")?;
-                stack.push((Vec::new(), rec.flags, rec.at));
+                let delimiter = delimiter_of(rec.flags).ok_or("bad group delimiter")?;
+                stack.push((Vec::new(), delimiter, rec.at));
                 continue;
             }
             Record::Close => match stack.pop() {
-                Some((inner, code, at)) if code == rec.flags => {
-                    let delimiter = delimiter_of(code).ok_or("bad group delimiter")?;
+                Some((inner, delimiter, at)) if delimiter_of(rec.flags) == Some(delimiter) => {
                     build.group(delimiter, inner, at)
                 }
                 _ => return Err("unbalanced groups in the output".to_string()),

@@ -319,8 +319,9 @@ bool parse_fn(Parser& p, Cur& c, FnItem& f, bool need_body, bool& bodiless) {
   Angles angles;
   while (!c.done()) {
     const Token& t = ts[c.pos];
-    const std::int32_t body = t.kind == Kind::Open ? single(ts, c.pos, Kind::Open) : -1;
-    if (angles.depth == 0 && body >= 0 && is_open(ts[static_cast<std::size_t>(body)], Delim::Brace)) {
+    const std::int32_t body = single(ts, c.pos, Kind::Open);
+    if (angles.depth == 0 && body >= 0 &&
+        is_open(ts[static_cast<std::size_t>(body)], Delim::Brace)) {
       f.body = body;
       c.pos = next_tree(ts, c.pos);
       return true;

@@ -10,12 +10,12 @@
 //! either order).
 //!
 //! Built for another target and run under an emulator, the binary starts its
-//! children through the same emulator: `VORN_TEST_RUNNER` names it, a
-//! program and its arguments split at spaces, as cargo's
-//! `CARGO_TARGET_<TRIPLE>_RUNNER` does (scripts/platforms.sh sets both).
+//! children through the same emulator (see tests/runner).
+
+mod runner;
 
 use std::io::Write;
-use std::process::{Command, ExitCode};
+use std::process::ExitCode;
 
 use vorn::{kesh, vorn};
 
@@ -25,20 +25,6 @@ const CASE_VAR: &str = "VORN_EXIT_CASE";
 /// too, and stay silent there.
 fn in_child() -> bool {
     std::env::var_os(CASE_VAR).is_some()
-}
-
-/// Runs `exe` directly, or through the emulator in `VORN_TEST_RUNNER`.
-fn command(exe: &std::path::Path) -> Command {
-    let runner = std::env::var("VORN_TEST_RUNNER").unwrap_or_default();
-    let mut words = runner.split_whitespace();
-    match words.next() {
-        Some(program) => {
-            let mut command = Command::new(program);
-            command.args(words).arg(exe);
-            command
-        }
-        None => Command::new(exe),
-    }
 }
 
 /// One line on stdout, flushed at once: the shutdown functions run while the
@@ -96,7 +82,10 @@ fn child(name: &str) -> ExitCode {
 /// Runs one case in a child; the error says what went wrong.
 fn check(case: &Case) -> Result<(), String> {
     let exe = std::env::current_exe().map_err(|e| format!("current_exe: {e}"))?;
-    let out = command(&exe).env(CASE_VAR, case.name).output().map_err(|e| format!("spawn: {e}"))?;
+    let out = runner::command(&exe)
+        .env(CASE_VAR, case.name)
+        .output()
+        .map_err(|e| format!("spawn: {e}"))?;
     let stdout = String::from_utf8_lossy(&out.stdout);
     let stderr = String::from_utf8_lossy(&out.stderr);
     let context =

@@ -9,13 +9,12 @@
 //! priority to the lowest.
 //!
 //! When these tests are built for another target, `VORN_TEST_TARGET` names
-//! it: the fixture is built for it too, and run through `VORN_TEST_RUNNER`
-//! where that names an emulator (a program and its arguments split at
-//! spaces, as in cargo's `CARGO_TARGET_<TRIPLE>_RUNNER`; scripts/platforms.sh
-//! sets them).
+//! it: the fixture is built for it too, and run through the emulator that
+//! `VORN_TEST_RUNNER` names, if any (see tests/runner).
 #![cfg(target_os = "linux")]
 
-use std::ffi::OsStr;
+mod runner;
+
 use std::path::Path;
 use std::process::Command;
 
@@ -40,18 +39,10 @@ fn priorities_order_start_up_and_exit_functions() {
         None => target.clone(),
     };
     let exe = out_dir.join("debug/vorn-ordering-fixture");
-    // The emulator, if any, then the fixture.
-    let runner = std::env::var("VORN_TEST_RUNNER").unwrap_or_default();
-    let mut command: Vec<&OsStr> = runner.split_whitespace().map(OsStr::new).collect();
-    command.push(exe.as_os_str());
 
     // How `main` ends: the first argument is `exit` for std::process::exit(0).
     for ending in ["return", "exit"] {
-        let run = Command::new(command[0])
-            .args(&command[1..])
-            .arg(ending)
-            .output()
-            .expect("the fixture runs");
+        let run = runner::command(&exe).arg(ending).output().expect("the fixture runs");
         let stdout = String::from_utf8_lossy(&run.stdout);
         assert!(
             run.status.success() && stdout.lines().eq(LINES.iter().copied()),

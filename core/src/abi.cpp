@@ -14,7 +14,7 @@ namespace {
 bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
   std::size_t i = 0;
   while (i < n) {
-    if (n - i < 6) {
+    if (n - i < VORN_RECORD_HEADER_SIZE) {
       why = "truncated record";
       return false;
     }
@@ -23,13 +23,12 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
                         static_cast<std::uint32_t>(p[i + 3]) << 8 |
                         static_cast<std::uint32_t>(p[i + 4]) << 16 |
                         static_cast<std::uint32_t>(p[i + 5]) << 24;
-    i += 6;
+    i += VORN_RECORD_HEADER_SIZE;
     if (len > n - i) {
       why = "truncated record text";
       return false;
     }
     Token t;
-    t.ref = static_cast<std::int32_t>(ts.size());
     const char* text = reinterpret_cast<const char*>(p + i);
     switch (kind) {
       case VORN_RECORD_IDENT:
@@ -51,7 +50,7 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
           return false;
         }
         t.kind = Kind::Punct;
-        t.joint = (flags & 1) != 0;
+        t.joint = (flags & VORN_FLAG_JOINT) != 0;
         t.text.assign(text, len);
         break;
       case VORN_RECORD_LITERAL:
@@ -89,26 +88,11 @@ void put32(Str& o, std::uint32_t v) {
   for (int k = 0; k < 4; ++k) o.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
 }
 
-Str encode(const Tokens& ts) {
+// A syntax error's answer: the offending record, then the message.
+Str syntax_answer(const Expansion& e) {
   Str o;
-  for (const Token& t : ts) {
-    std::uint8_t flags = 0;
-    switch (t.kind) {
-      case Kind::Ident: flags = t.raw ? 1 : 0; break;
-      case Kind::Punct: flags = t.joint ? 1 : 0; break;
-      case Kind::Open:
-      case Kind::Close: flags = static_cast<std::uint8_t>(t.delim); break;
-      case Kind::Literal:
-      case Kind::User:
-      case Kind::Text: break;
-    }
-    o.push_back(static_cast<char>(t.kind));
-    o.push_back(static_cast<char>(flags));
-    put32(o, static_cast<std::uint32_t>(t.ref));
-    put32(o, static_cast<std::uint32_t>(t.text.size()));
-    o += t.text;
-  }
-  return o;
+  put32(o, static_cast<std::uint32_t>(e.at));
+  return o + e.message;
 }
 
 std::int32_t hand_over(const char* bytes, std::size_t n, std::int32_t status,
@@ -154,9 +138,16 @@ extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
     }
     Options opt;
     opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
-    Expansion e = expand(attr == VORN_ATTR_VORN ? Attr::Vorn : Attr::Kesh, attr_ts, ts, opt);
-    if (e.refused) return hand_over(e.message, VORN_REFUSED, output, output_len);
-    return hand_over(encode(e.tokens), VORN_OK, output, output_len);
+    opt.unsafe_forms = (flags & VORN_FLAG_UNSAFE_FORMS) != 0;
+    const Expansion e =
+        expand(attr == VORN_ATTR_VORN ? Attr::Vorn : Attr::Kesh, attr_ts, ts, opt);
+    switch (e.status) {
+      case Expansion::Status::Ok: return hand_over(e.text, VORN_OK, output, output_len);
+      case Expansion::Status::Syntax:
+        return hand_over(syntax_answer(e), VORN_SYNTAX, output, output_len);
+      case Expansion::Status::Refused: break;
+    }
+    return hand_over(e.message, VORN_REFUSED, output, output_len);
   } catch (const std::bad_alloc&) {
     return hand_over("out of memory", VORN_INTERNAL, output, output_len);
   } catch (...) {

@@ -44,9 +44,6 @@ Str found_text(const Token& t) {
       if (d > 2) return "a macro fragment";  // Delim::None
       return Str("`") + (t.kind == Kind::Open ? kOpen[d] : kClose[d]) + "`";
     }
-    case Kind::User:
-    case Kind::Text:
-      break;
   }
   return "a token";
 }
@@ -129,7 +126,7 @@ bool check_groups(const Tokens& ts, ParseError& err) {
   Vec<std::size_t> open;
   for (std::size_t i = 0; i < ts.size(); ++i) {
     const Token& t = ts[i];
-    if (t.kind == Kind::User || t.kind == Kind::Text) {
+    if (static_cast<int>(t.kind) > VORN_RECORD_CLOSE) {
       err.message = "unexpected token kind in the input";
       err.at = idx(i);
       return false;

@@ -23,15 +23,6 @@ bool validate_item(const char* name, const FnItem& item, Refusal& r) {
   return true;
 }
 
-// Inside the registration block the entry function `__kesh_atexit` would
-// hide a user function of that name, and register itself at exit instead.
-bool check_kesh_name(const Tokens& input, const FnItem& item, Refusal& r) {
-  if (input[static_cast<std::size_t>(item.name)].text == "__kesh_atexit") {
-    return r.refuse("#[kesh] methods must not be named __kesh_atexit");
-  }
-  return true;
-}
-
 namespace {
 
 // Raw or not: the compiler reads `r#no_mangle` as `no_mangle`.

@@ -1,93 +1,76 @@
 // The shutdown generator: #[kesh] on a function.  The function stays in
-// place; a module beside it registers a shutdown function with the C
-// runtime's exit list when the image is loaded.
+// place; beside it, a registration static whose entry function, called when
+// the image is loaded, hands a shutdown function to the C runtime's exit
+// list.  Everything the registration needs is declared inside the entry
+// function's body, so the expansion works wherever a function can stand (a
+// module, a function body, a `const _` block), and the foreign declarations
+// sit in blocks of their own, where the user's function is never named.
 #include "lib.h"
 #include "targets.h"
+#include "template.h"
 
 namespace vorn {
 
-namespace {
-
-// #[cfg(not($apple_targets))] or #[cfg($apple_targets)]
-void apple_cfg(Stream& s, bool apple) {
-  static const Str other = "#[cfg(not(" + apple_targets() + "))]";
-  static const Str only = "#[cfg(" + apple_targets() + ")]";
-  s.text(apple ? only : other);
-}
-
-// Both forms of do_atexit: atexit everywhere but on Apple targets, where
-// __cxa_atexit takes the image's handle, the address of __dso_handle.
-void do_atexit(Stream& s) {
-  // WebAssembly links a call by its exact signature, and C's `atexit`
-  // returns an `int`: declared without it, the call traps there.
-  static const Str first = "#[inline(always)] unsafe fn do_atexit(cb: unsafe extern fn()) {"
-                           "  extern \"C\" {"
-                           "    #[cfg(not(" + wasm_targets() + "))]"
-                           "    fn atexit(cb: unsafe extern fn());"
-                           "    #[cfg(" + wasm_targets() + ")]"
-                           "    fn atexit(cb: unsafe extern fn()) -> i32;"
-                           "  }"
-                           "  atexit(cb);"
-                           "}";
-  apple_cfg(s, false);
-  s.text(first);
-  apple_cfg(s, true);
-  s.text(
-      "#[inline(always)] unsafe fn do_atexit(cb: unsafe extern fn(_: *const u8)) {"
-      "  extern \"C\" {"
-      "    static __dso_handle: *const u8;"
-      "    fn __cxa_atexit(cb: unsafe extern fn(_: *const u8), arg: *const u8,"
-      "                    dso_handle: *const u8);"
-      "  }"
-      "  __cxa_atexit(cb, ::core::ptr::null(), &__dso_handle as *const *const u8 as *const u8);"
-      "}");
-}
-
-}  // namespace
-
-bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f, Tokens& out,
-                       Refusal& r) {
+bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
+                       const Options& opt, Str& out, Refusal& r) {
   if (!validate_item("kesh", f, r)) return false;
-  if (!check_kesh_name(input, f, r)) return false;
   int priority = 0;
   if (!check_priority(Attr::Kesh, args, priority, r)) return false;
-  const Token& name = input[static_cast<std::size_t>(f.name)];
-  const Str mod_ident = derive_ident(name, kSuffixKeshMod);
-  const Str kesh_ident = derive_ident(name, kSuffixKesh);
+  const Str kesh_ident = derive_ident(input[static_cast<std::size_t>(f.name)], kSuffixKesh);
 
-  Stream s;
-  guard(s, Attr::Kesh, priority);
-  emit_reemitted_fn(s, input, f);
-
-  // { $ident() }
-  Stream call;
-  call.user(f.name).group(Delim::Paren, Stream());
-
-  Stream init;
-  apple_cfg(init, false);
-  exit_placement(init);
-  init.text("unsafe extern \"C\" fn").ident(kesh_ident).text("()");
-  init.group(Delim::Brace, call).punct(';');
-  apple_cfg(init, true);
-  init.text("unsafe extern \"C\" fn").ident(kesh_ident).text("(_: *const u8)");
-  init.group(Delim::Brace, call).punct(';');
-  startup_placement(init);
-  Stream entry;
-  wasm_once(entry);
-  entry.text("do_atexit").group(Delim::Paren, Stream().ident(kesh_ident)).punct(';');
-  init.text("unsafe extern fn __kesh_atexit()").group(Delim::Brace, entry).text("; __kesh_atexit");
-
-  Stream module;
-  module.text("use super::").user(f.name).punct(';');
-  do_atexit(module);
-  module.text("#[used] #[allow(non_upper_case_globals)]");
-  registration_block(module, priority);
-  module.text("static __kesh_export: unsafe extern \"C\" fn() =");
-  module.group(Delim::Brace, init).punct(';');
-
-  s.ident("mod").ident(mod_ident).group(Delim::Brace, module);
-
-  out = s.take();
+  // The entry and the shutdown function share the derived name: inside the
+  // entry's body the shutdown function hides the entry.  Apple's C runtime
+  // takes the image's handle, the address of `__dso_handle`, and calls the
+  // function with the null argument given here.
+  out = fill(R"(
+    @guard@
+    @fn@
+    #[used]
+    #[allow(non_upper_case_globals)]
+    @registration@
+    static @kesh@: unsafe extern "C" fn() = {
+        #[allow(non_snake_case)]
+        @startup@
+        extern "C" fn @kesh@() {
+            @once@
+            #[cfg(not(@apple@))]
+            #[allow(non_snake_case)]
+            @exit@
+            extern "C" fn @kesh@() { @call@ }
+            #[cfg(@apple@)]
+            #[allow(non_snake_case)]
+            extern "C" fn @kesh@(_: *const u8) { @call@ }
+            #[cfg(not(@apple@))]
+            {
+                @extern@ { fn atexit(cb: extern "C" fn()) -> i32; }
+                unsafe { atexit(@kesh@) };
+            }
+            #[cfg(@apple@)]
+            {
+                @extern@ {
+                    static __dso_handle: *const u8;
+                    fn __cxa_atexit(cb: extern "C" fn(_: *const u8), arg: *const u8,
+                                    dso_handle: *const u8) -> i32;
+                }
+                unsafe {
+                    __cxa_atexit(@kesh@, ::core::ptr::null(),
+                                 ::core::ptr::addr_of!(__dso_handle) as *const u8)
+                };
+            }
+        }
+        @kesh@
+    };
+  )",
+             {Fill{"guard", guard(Attr::Kesh, priority)},
+              Fill{"fn", reemitted_fn(input, f)},
+              Fill{"registration", registration_block(priority, opt)},
+              Fill{"kesh", kesh_ident},
+              Fill{"startup", startup_placement(opt)},
+              Fill{"once", wasm_once()},
+              Fill{"apple", apple_targets()},
+              Fill{"exit", exit_placement(opt)},
+              Fill{"call", call_user_fn(f)},
+              Fill{"extern", extern_block(opt)}});
   return true;
 }
 

@@ -1,62 +1,63 @@
-// The start-up generators: #[vorn] on a function and on a static.
+// The start-up generators: #[vorn] on a function and on a static, and the
+// re-emitted function that #[kesh] shares.
 #include "lib.h"
 #include "targets.h"
+#include "template.h"
 
 namespace vorn {
 
-// $attrs: every attribute, in list order, as written.
-void emit_attrs(Stream& s, const Vec<Attribute>& attrs) {
-  for (const Attribute& a : attrs) s.user(a.pound).user(a.bracket);
+Str reemitted_fn(const Tokens& input, const FnItem& f) {
+  Str s = attrs(f.attrs);
+  if (f.const_kw >= 0) s += hole(f.const_kw);
+  if (f.unsafe_kw >= 0) s += hole(f.unsafe_kw);
+  s += f.extern_kw >= 0 ? hole(f.extern_kw) : Str(" extern ");
+  s += f.abi >= 0 ? hole(f.abi) : Str(" \"C\" ");
+  (void)input;
+  return s + " fn " + hole(f.name) + "()" + hole(f.body);
 }
 
-// $attrs $vis $unsafety extern $abi $constness fn $ident() $block
-void emit_reemitted_fn(Stream& s, const Tokens& input, const FnItem& f) {
-  emit_attrs(s, f.attrs);
-  s.user_range(input, f.vis.tokens.begin, f.vis.tokens.end);
-  if (f.unsafe_kw >= 0) s.user(f.unsafe_kw);
-  s.ident("extern");
-  if (f.extern_kw >= 0) s.user(f.extern_kw);
-  if (f.abi >= 0) s.user(f.abi);
-  if (f.const_kw >= 0) s.user(f.const_kw);
-  s.ident("fn").user(f.name).group(Delim::Paren, Stream()).user(f.body);
+Str call_user_fn(const FnItem& f) {
+  const Str call = hole(f.name) + "()";
+  return f.unsafe_kw >= 0 ? "unsafe {" + call + "}" : call;
 }
 
 bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& f,
-                         const Options& opt, Tokens& out, Refusal& r) {
+                         const Options& opt, Str& out, Refusal& r) {
   if (!validate_item("vorn", f, r)) return false;
   int priority = 0;
   if (!check_priority(Attr::Vorn, args, priority, r)) return false;
   const Str vorn_ident = derive_ident(input[static_cast<std::size_t>(f.name)], kSuffixVorn);
 
-  Stream s;
-  guard(s, Attr::Vorn, priority);
-  emit_reemitted_fn(s, input, f);
-
   // The registration static: a pointer to the entry function, placed in the
-  // target's initializer table.
-  s.text(opt.used_linker ? "#[used(linker)]" : "#[used]");
-  s.text("#[allow(non_upper_case_globals, non_snake_case)] #[doc(hidden)]");
-  registration_block(s, priority);
-  s.ident("static").ident(vorn_ident);
-  s.text(": unsafe extern \"C\" fn() =");
-
-  // The loader calls the entry as a C function that returns nothing.
-  Stream call;
-  wasm_once(call);
-  call.user(f.name).text("();");
-  Stream init;
-  init.text("#[allow(non_snake_case)]");
-  startup_placement(init);
-  init.text("unsafe extern \"C\" fn").ident(vorn_ident).text("()");
-  init.group(Delim::Brace, call).punct(';').ident(vorn_ident);
-  s.group(Delim::Brace, init).punct(';');
-
-  out = s.take();
+  // target's initializer table.  The loader calls the entry as a C function
+  // that returns nothing.
+  out = fill(R"(
+    @guard@
+    @fn@
+    @used@
+    #[allow(non_upper_case_globals, non_snake_case)]
+    #[doc(hidden)]
+    @registration@
+    static @vorn@: unsafe extern "C" fn() = {
+        #[allow(non_snake_case)]
+        @startup@
+        extern "C" fn @vorn@() { @once@ @call@; }
+        @vorn@
+    };
+  )",
+             {Fill{"guard", guard(Attr::Vorn, priority)},
+              Fill{"fn", reemitted_fn(input, f)},
+              Fill{"used", opt.used_linker ? "#[used(linker)]" : "#[used]"},
+              Fill{"registration", registration_block(priority, opt)},
+              Fill{"vorn", vorn_ident},
+              Fill{"startup", startup_placement(opt)},
+              Fill{"once", wasm_once()},
+              Fill{"call", call_user_fn(f)}});
   return true;
 }
 
 bool generate_startup_static(const Tokens& args, const Tokens& input, const StaticItem& st,
-                             Tokens& out, Refusal& r) {
+                             const Options& opt, Str& out, Refusal& r) {
   if (!check_static(input, st, r)) return false;
   int priority = 0;
   if (!check_priority(Attr::Vorn, args, priority, r)) return false;
@@ -64,62 +65,115 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
   const Str vorn_ident = derive_ident(name, kSuffixVorn);
   const Str storage_ident = derive_ident(name, kSuffixStorage);
 
-  Stream ty;
-  ty.user_range(input, st.ty.begin, st.ty.end);
-  Stream vis;
-  vis.user_range(input, st.vis.tokens.begin, st.vis.tokens.end);
-
-  Stream s;
-  guard(s, Attr::Vorn, priority);
-
-  // The storage, empty until the entry function fills it.
-  s.text("static mut").ident(storage_ident).text(": ::core::option::Option<").append(ty);
-  s.text("> = ::core::option::Option::None;");
-
-  // The wrapper struct, named like the static.
-  s.text("#[doc(hidden)] #[allow(non_camel_case_types)]").append(vis);
-  s.ident("struct").user(st.name).text("<T> { _data: ::core::marker::PhantomData<T> }");
-
-  // The public static: a zero-sized value of the wrapper type.
-  emit_attrs(s, st.attrs);
-  s.append(vis).ident("static").user(st.name).punct(':').user(st.name);
-  s.punct('<').append(ty).punct('>').punct('=').user(st.name);
-  Stream value;
-  value.text("_data: ::core::marker::PhantomData::<").append(ty).punct('>');
-  s.group(Delim::Brace, value).punct(';');
-
-  // Dereferencing hands out the stored value.
-  Stream chain;
-  chain.ident(storage_ident).text(".as_ref().unwrap()");
-  Stream body;
-  body.ident("unsafe").group(Delim::Brace, chain);
-  Stream impl;
-  impl.text("type Target =").append(ty).punct(';');
-  impl.text("fn deref(&self) -> &'static").append(ty).group(Delim::Brace, body);
-  s.text("impl ::core::ops::Deref for").user(st.name).punct('<').append(ty).punct('>');
-  s.group(Delim::Brace, impl);
-
-  // The registration static: `initer` computes the value at load time.
-  s.text("#[used] #[allow(non_upper_case_globals)]");
-  registration_block(s, priority);
-  s.ident("static").ident(vorn_ident).text(": unsafe extern \"C\" fn() =");
-
-  Stream store;
-  store.ident(storage_ident).text("= val;");
-  Stream initer;
-  wasm_once(initer);  // the value, once stored, is never replaced
-  // The declared type makes the initializer a coercion site, as in a plain
-  // static, and a type error points at the user's expression.
-  initer.text("let val: ::core::option::Option<").append(ty);
-  initer.text("> = ::core::option::Option::Some");
-  initer.group(Delim::Paren, Stream().user_range(input, st.expr.begin, st.expr.end));
-  initer.text("; unsafe").group(Delim::Brace, store);
-  Stream init;
-  startup_placement(init);
-  init.text("extern \"C\" fn initer()").group(Delim::Brace, initer).text("; initer");
-  s.group(Delim::Brace, init).punct(';');
-
-  out = s.take();
+  // The public static is the name the user reads: a value of the wrapper
+  // type, which hands out the stored value when dereferenced, computing it
+  // on the first read.  The storage, its type and the code that fills it are
+  // items of a block inside the public static's initializer, out of reach of
+  // every other item; the type is written only where a static's type stands,
+  // so an elided lifetime means 'static as it does in the plain static.
+  //
+  // The storage's state: 0 empty, 1 being computed by the thread in `owner`,
+  // 2 stored, 3 poisoned (the initializer panicked).  A read that finds 1
+  // from the computing thread itself is a cycle; from any other thread, it
+  // waits.
+  out = fill(R"(
+    @guard@
+    #[doc(hidden)]
+    #[allow(non_camel_case_types)]
+    @vis@ struct @ident@<T: 'static> { __get: fn() -> &'static T }
+    @attrs@ @vis@ static @ident@: @ident@<@ty@> = @ident@ { __get: {
+        #[allow(non_camel_case_types)]
+        struct @storage@<T: 'static> {
+            state: ::core::sync::atomic::AtomicU8,
+            owner: ::core::sync::atomic::AtomicUsize,
+            value: ::core::cell::UnsafeCell<::core::mem::MaybeUninit<T>>,
+            init: fn() -> T,
+        }
+        // Shared by every thread that reads the static, written once, by the
+        // thread that moved `state` from 0 to 1.
+        unsafe impl<T: ::core::marker::Sync + 'static> ::core::marker::Sync for @storage@<T> {}
+        impl<T: 'static> @storage@<T> {
+            #[inline]
+            fn get(&'static self) -> &'static T {
+                if self.state.load(::core::sync::atomic::Ordering::Acquire) == 2 {
+                    unsafe { &*(*self.value.get()).as_ptr() }
+                } else {
+                    self.compute()
+                }
+            }
+            #[cold]
+            #[inline(never)]
+            fn compute(&'static self) -> &'static T {
+                use ::core::sync::atomic::Ordering;
+                struct Poison(&'static ::core::sync::atomic::AtomicU8);
+                impl ::core::ops::Drop for Poison {
+                    fn drop(&mut self) { self.0.store(3, Ordering::Release); }
+                }
+                @thread@
+                let $me = current_thread();
+                loop {
+                    match self.state.compare_exchange(0, 1, Ordering::Acquire, Ordering::Acquire) {
+                        ::core::result::Result::Ok(_) => {
+                            self.owner.store($me, Ordering::Relaxed);
+                            let $poison = Poison(&self.state);
+                            let $value = (self.init)();
+                            unsafe { (*self.value.get()).as_mut_ptr().write($value) };
+                            ::core::mem::forget($poison);
+                            self.state.store(2, Ordering::Release);
+                            return unsafe { &*(*self.value.get()).as_ptr() };
+                        }
+                        ::core::result::Result::Err(2) => {
+                            return unsafe { &*(*self.value.get()).as_ptr() };
+                        }
+                        ::core::result::Result::Err(1) => {
+                            if self.owner.load(Ordering::Relaxed) == $me {
+                                ::core::panic!(@cycle@);
+                            }
+                            ::core::hint::spin_loop();
+                        }
+                        ::core::result::Result::Err(_) => ::core::panic!(@poisoned@),
+                    }
+                }
+            }
+        }
+        #[allow(non_upper_case_globals, clippy::redundant_closure)]
+        static @storage@: @storage@<@ty@> = @storage@ {
+            state: ::core::sync::atomic::AtomicU8::new(0),
+            owner: ::core::sync::atomic::AtomicUsize::new(0),
+            value: ::core::cell::UnsafeCell::new(::core::mem::MaybeUninit::uninit()),
+            init: || @expr@,
+        };
+        || @storage@.get()
+    } };
+    impl<T: 'static> ::core::ops::Deref for @ident@<T> {
+        type Target = T;
+        #[inline]
+        fn deref(&self) -> &'static T { (self.__get)() }
+    }
+    #[used]
+    #[allow(non_upper_case_globals)]
+    @registration@
+    static @vorn@: unsafe extern "C" fn() = {
+        @startup@
+        extern "C" fn @vorn@() { let _ = ::core::ops::Deref::deref(&@ident@); }
+        @vorn@
+    };
+  )",
+             {Fill{"guard", guard(Attr::Vorn, priority)},
+              Fill{"vis", holes(input, st.vis.tokens)},
+              Fill{"ident", hole(st.name)},
+              Fill{"attrs", attrs(st.attrs)},
+              Fill{"ty", holes(input, st.ty)},
+              Fill{"expr", holes(input, st.expr)},
+              Fill{"storage", storage_ident},
+              Fill{"thread", current_thread_fn(opt)},
+              Fill{"cycle", str_literal("#[vorn] static `" + display(name) +
+                                        "` was read while its initializer was running")},
+              Fill{"poisoned", str_literal("#[vorn] static `" + display(name) +
+                                           "` is poisoned: its initializer panicked")},
+              Fill{"registration", registration_block(priority, opt)},
+              Fill{"vorn", vorn_ident},
+              Fill{"startup", startup_placement(opt)}});
   return true;
 }
 

@@ -2,9 +2,14 @@
 // block is the same text in every expansion, so it is made once.
 #include "targets.h"
 
+#include "template.h"
+
 namespace vorn {
 
 namespace {
+
+// Systems that share one predicate in the blocks: `any(...)` of their rows.
+enum class Group : std::uint8_t { None, Linux, Apple, Wasm };
 
 struct Target {
   const char* cfg;      // the system's own predicate
@@ -80,11 +85,13 @@ const char* row_predicate(std::size_t i, Str& buf) {
   return buf.c_str();
 }
 
-Str link_section(const Str& predicate, const Str& section) {
-  return "#[cfg_attr(" + predicate + ", link_section = \"" + section + "\")]";
+Str link_section(const Str& predicate, const Str& section, const Options& opt) {
+  const char* open = opt.unsafe_forms ? "unsafe(link_section = \"" : "link_section = \"";
+  const char* close = opt.unsafe_forms ? "\"))]" : "\")]";
+  return "#[cfg_attr(" + predicate + ", " + open + section + close;
 }
 
-Str build_registration(int priority) {
+Str build_registration(int priority, const Options& opt) {
   Str digits = to_str(priority);
   digits.insert(0, digits.size() < 5 ? 5 - digits.size() : 0, '0');
   Str s;
@@ -94,7 +101,7 @@ Str build_registration(int priority) {
     if (!predicate) continue;
     if (!s.empty()) s += ' ';
     const Target& t = kTargets[i];
-    s += link_section(predicate, priority && !t.unordered ? t.ordered + digits : t.section);
+    s += link_section(predicate, priority && !t.unordered ? t.ordered + digits : t.section, opt);
   }
   return s;
 }
@@ -124,15 +131,8 @@ Str build_guard(Attr a) {
   return s + "] is not supported on the current target\");";
 }
 
-}  // namespace
-
 const Str& linux_targets() {
   static const Str s = group_predicate(Group::Linux);
-  return s;
-}
-
-const Str& apple_targets() {
-  static const Str s = group_predicate(Group::Apple);
   return s;
 }
 
@@ -141,42 +141,82 @@ const Str& wasm_targets() {
   return s;
 }
 
-void registration_block(Stream& s, int priority) {
-  static const Str block = build_registration(0);
-  if (priority) {
-    s.text(build_registration(priority));
-  } else {
-    s.text(block);
-  }
+}  // namespace
+
+const Str& apple_targets() {
+  static const Str s = group_predicate(Group::Apple);
+  return s;
 }
 
-void guard(Stream& s, Attr a, int priority) {
+Str registration_block(int priority, const Options& opt) {
+  static const Str plain = build_registration(0, Options());
+  static const Str marked = build_registration(0, Options{false, true});
+  if (priority) return build_registration(priority, opt);
+  return opt.unsafe_forms ? marked : plain;
+}
+
+Str guard(Attr a, int priority) {
   static const Str vorn = build_guard(Attr::Vorn);
   static const Str kesh = build_guard(Attr::Kesh);
-  s.text(a == Attr::Vorn ? vorn : kesh);
-  if (!priority) return;
-  static const Str vorn_unordered = build_unordered_guard(Attr::Vorn);
-  static const Str kesh_unordered = build_unordered_guard(Attr::Kesh);
-  s.text(a == Attr::Vorn ? vorn_unordered : kesh_unordered);
+  Str s = a == Attr::Vorn ? vorn : kesh;
+  if (priority) s += build_unordered_guard(a);
+  return s;
 }
 
-void startup_placement(Stream& s) {
-  static const Str block = link_section(linux_targets(), ".text.startup");
-  s.text(block);
+const Str& startup_placement(const Options& opt) {
+  static const Str plain = link_section(linux_targets(), ".text.startup", Options());
+  static const Str marked = link_section(linux_targets(), ".text.startup", Options{false, true});
+  return opt.unsafe_forms ? marked : plain;
 }
 
-void exit_placement(Stream& s) {
-  static const Str block = link_section(linux_targets(), ".text.exit");
-  s.text(block);
+const Str& exit_placement(const Options& opt) {
+  static const Str plain = link_section(linux_targets(), ".text.exit", Options());
+  static const Str marked = link_section(linux_targets(), ".text.exit", Options{false, true});
+  return opt.unsafe_forms ? marked : plain;
 }
 
-void wasm_once(Stream& s) {
+const Str& wasm_once() {
   static const Str block = "#[cfg(" + wasm_targets() +
                            ")] { static ONCE: ::core::sync::atomic::AtomicBool = "
                            "::core::sync::atomic::AtomicBool::new(false); "
                            "if ONCE.swap(true, ::core::sync::atomic::Ordering::Relaxed) "
                            "{ return; } }";
-  s.text(block);
+  return block;
+}
+
+const char* extern_block(const Options& opt) {
+  return opt.unsafe_forms ? "unsafe extern \"C\"" : "extern \"C\"";
+}
+
+// C names the running thread with `pthread_self` (a pointer or an unsigned
+// long everywhere here but illumos, whose `pthread_t` is an unsigned int),
+// Windows with `GetCurrentThreadId`.  WebAssembly has threads only with the
+// `atomics` feature, and then only WASI has a C library that names them.
+const Str& current_thread_fn(const Options& opt) {
+  static const char* const text = R"(
+    #[cfg(windows)]
+    fn current_thread() -> usize {
+        @unsafe@extern "system" { fn GetCurrentThreadId() -> u32; }
+        unsafe { GetCurrentThreadId() as usize }
+    }
+    #[cfg(target_os = "illumos")]
+    fn current_thread() -> usize {
+        @unsafe@extern "C" { fn pthread_self() -> u32; }
+        unsafe { pthread_self() as usize }
+    }
+    #[cfg(all(target_family = "wasm", not(all(target_os = "wasi", target_feature = "atomics"))))]
+    fn current_thread() -> usize { 1 }
+    #[cfg(not(any(windows, target_os = "illumos",
+                  all(target_family = "wasm",
+                      not(all(target_os = "wasi", target_feature = "atomics"))))))]
+    fn current_thread() -> usize {
+        @unsafe@extern "C" { fn pthread_self() -> usize; }
+        unsafe { pthread_self() }
+    }
+)";
+  static const Str c = fill(text, {Fill{"unsafe", ""}});
+  static const Str marked = fill(text, {Fill{"unsafe", "unsafe "}});
+  return opt.unsafe_forms ? marked : c;
 }
 
 }  // namespace vorn

@@ -1,4 +1,4 @@
-// The token model's helpers and the token builder.
+// The token model's helpers: linking groups, escaping string contents.
 #include "token.h"
 
 namespace vorn {
@@ -21,97 +21,6 @@ bool link_groups(Tokens& ts) {
     }
   }
   return open.empty();
-}
-
-Token& Stream::push(Kind k) {
-  ts_.emplace_back();
-  Token& t = ts_.back();
-  t.kind = k;
-  t.ref = span_;
-  return t;
-}
-
-Stream& Stream::ident(const Str& name) {
-  Token& t = push(Kind::Ident);
-  if (has_raw_prefix(name.c_str(), name.size())) {
-    t.raw = true;
-    t.text = name.substr(kRawPrefixSize);
-  } else {
-    t.text = name;
-  }
-  return *this;
-}
-
-Stream& Stream::punct(char c) {
-  push(Kind::Punct).text.assign(1, c);
-  return *this;
-}
-
-Stream& Stream::puncts(const char* s) {
-  for (; *s; ++s) {
-    Token& t = push(Kind::Punct);
-    t.text.assign(1, *s);
-    t.joint = s[1] != '\0';
-  }
-  return *this;
-}
-
-Stream& Stream::str(const Str& value) {
-  push(Kind::Literal).text = "\"" + escape_str(value) + "\"";
-  return *this;
-}
-
-Stream& Stream::group(Delim d, const Stream& inner) {
-  std::int32_t open = static_cast<std::int32_t>(ts_.size());
-  push(Kind::Open).delim = d;
-  append(inner);
-  std::int32_t close = static_cast<std::int32_t>(ts_.size());
-  Token& c = push(Kind::Close);
-  c.delim = d;
-  c.match = open;
-  ts_[static_cast<std::size_t>(open)].match = close;
-  return *this;
-}
-
-Stream& Stream::text(const Str& rust) {
-  if (!ts_.empty() && ts_.back().kind == Kind::Text) {
-    ts_.back().text += ' ';
-    ts_.back().text += rust;
-  } else {
-    Token& t = push(Kind::Text);
-    t.text = rust;
-    t.ref = -1;  // fixed text always takes the call-site span
-  }
-  return *this;
-}
-
-Stream& Stream::user(std::int32_t i) {
-  push(Kind::User).ref = i;
-  return *this;
-}
-
-Stream& Stream::user_range(const Tokens& input, std::int32_t begin, std::int32_t end) {
-  for (std::size_t i = static_cast<std::size_t>(begin); i < static_cast<std::size_t>(end);
-       i = next_tree(input, i)) {
-    user(static_cast<std::int32_t>(i));
-  }
-  return *this;
-}
-
-Stream& Stream::append(const Stream& other) {
-  std::size_t from = 0;
-  if (!other.ts_.empty() && other.ts_[0].kind == Kind::Text) {
-    text(other.ts_[0].text);
-    from = 1;
-  }
-  std::int32_t base = static_cast<std::int32_t>(ts_.size()) - static_cast<std::int32_t>(from);
-  ts_.reserve(ts_.size() + other.ts_.size());
-  for (std::size_t i = from; i < other.ts_.size(); ++i) {
-    const Token& t = other.ts_[i];
-    ts_.push_back(t);
-    if (t.match >= 0) ts_.back().match = t.match + base;
-  }
-  return *this;
 }
 
 Str escape_str(const Str& value) {

@@ -1,17 +1,11 @@
-// The engine's token model and token builder.
+// The engine's token model: the user's item and the attribute's tokens as
+// the bridge hands them over.
 //
 // A token stream is kept flat: a group is an `Open` token, its contents and a
 // `Close` token, and the two delimiters point at each other through `match`.
 // Walking siblings therefore never needs recursion: from an `Open` at index i
-// the next sibling is at `match + 1`.
-//
-// Tokens of the user's item carry `ref` = their own index in the input
-// stream, so that the bridge can hand back the user's original token with its
-// own span.  Tokens that the engine writes itself carry `ref` = -1 (the
-// call-site span) or the index of the user token whose span they borrow.  An
-// output token of kind `User` stands for the whole user tree at `ref`: a leaf
-// token, or a complete group with everything inside it.  An output token of
-// kind `Text` is fixed Rust source that the compiler tokenizes.
+// the next sibling is at `match + 1`.  A token's index is its input record's,
+// which is how an expansion names the user's trees (see template.h).
 #ifndef VORN_TOKEN_H
 #define VORN_TOKEN_H
 
@@ -30,8 +24,6 @@ enum class Kind : std::uint8_t {
   Literal = VORN_RECORD_LITERAL,
   Open = VORN_RECORD_OPEN,
   Close = VORN_RECORD_CLOSE,
-  User = VORN_RECORD_USER,
-  Text = VORN_RECORD_TEXT,
 };
 enum class Delim : std::uint8_t {
   Paren = VORN_PAREN,
@@ -46,8 +38,7 @@ struct Token {
   bool joint = false;         // Punct only: immediately followed by another Punct
   bool raw = false;           // Ident only: written as r#name
   std::int32_t match = -1;    // Open <-> Close partner index
-  std::int32_t ref = -1;      // see the file comment
-  Str text;           // Ident name (without r#), Punct char, Literal or Text source
+  Str text;                   // Ident name (without r#), Punct char, Literal source
 };
 
 using Tokens = Vec<Token>;
@@ -87,8 +78,8 @@ inline std::int32_t single(const Tokens& ts, std::size_t i, Kind k) {
   return static_cast<std::int32_t>(begin);
 }
 
-// The most tokens one stream may hold: `match` and `ref` are int32, and a
-// margin keeps index arithmetic inside them.
+// The most tokens one stream may hold: `match` and the holes of an
+// expansion are int32, and a margin keeps index arithmetic inside them.
 constexpr std::size_t kMaxTokens = 0x7FFFFFF0u;
 
 // A raw identifier is written `r#name`; the token keeps `name` and `raw`.
@@ -104,42 +95,6 @@ inline Str display(const Token& t) { return t.raw ? "r#" + t.text : t.text; }
 // Recomputes `match` for every Open/Close pair.  Returns false when the
 // delimiters do not pair up.  Iterative: no recursion on nesting depth.
 bool link_groups(Tokens& ts);
-
-// The token builder.  Every token it writes carries the call-site span
-// (ref = -1) unless a span is given explicitly.
-class Stream {
- public:
-  Stream() = default;
-  explicit Stream(std::int32_t span) : span_(span) {}
-
-  // A new identifier; a leading "r#" makes it raw.
-  Stream& ident(const Str& name);
-  // One punctuation character, alone.
-  Stream& punct(char c);
-  // Joined punctuation such as "::" or "->": every character but the last is joint.
-  Stream& puncts(const char* s);
-  // A string literal holding `value`, escaped as Rust source.
-  Stream& str(const Str& value);
-  // A delimited group around a finished inner stream.
-  Stream& group(Delim d, const Stream& inner);
-  // Fixed Rust source, complete tokens with balanced delimiters, tokenized
-  // by the compiler with the call-site span.  Texts next to each other are
-  // joined into one.  No user input ever goes through here.
-  Stream& text(const Str& rust);
-  // The user's own tree at input index i (a leaf, or a whole group).
-  Stream& user(std::int32_t i);
-  // The user's sibling trees in [begin, end) of `input`, each as its own tree.
-  Stream& user_range(const Tokens& input, std::int32_t begin, std::int32_t end);
-  // Appends a finished stream.
-  Stream& append(const Stream& other);
-
-  Tokens take() { return move(ts_); }
-
- private:
-  Token& push(Kind k);
-  Tokens ts_;
-  std::int32_t span_ = -1;
-};
 
 // Rust source escaping for the contents of a plain string literal.
 Str escape_str(const Str& value);

@@ -64,6 +64,8 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
   const Token& name = input[static_cast<std::size_t>(st.name)];
   const Str vorn_ident = derive_ident(name, kSuffixVorn);
   const Str storage_ident = derive_ident(name, kSuffixStorage);
+  // The wrapper's type parameter, which must not be the wrapper's own name.
+  const Str param = name.text == "T" ? "U" : "T";
 
   // The public static is the name the user reads: a value of the wrapper
   // type, which hands out the stored value when dereferenced, computing it
@@ -80,7 +82,7 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
     @guard@
     #[doc(hidden)]
     #[allow(non_camel_case_types)]
-    @vis@ struct @ident@<T: 'static> { __get: fn() -> &'static T }
+    @vis@ struct @ident@<@T@: 'static> { __get: fn() -> &'static @T@ }
     @attrs@ @vis@ static @ident@: @ident@<@ty@> = @ident@ { __get: {
         #[allow(non_camel_case_types)]
         struct @storage@<T: 'static> {
@@ -145,10 +147,10 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
         };
         || @storage@.get()
     } };
-    impl<T: 'static> ::core::ops::Deref for @ident@<T> {
-        type Target = T;
+    impl<@T@: 'static> ::core::ops::Deref for @ident@<@T@> {
+        type Target = @T@;
         #[inline]
-        fn deref(&self) -> &'static T { (self.__get)() }
+        fn deref(&self) -> &'static @T@ { (self.__get)() }
     }
     #[used]
     #[allow(non_upper_case_globals)]
@@ -160,6 +162,7 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
     };
   )",
              {Fill{"guard", guard(Attr::Vorn, priority)},
+              Fill{"T", param},
               Fill{"vis", holes(input, st.vis.tokens)},
               Fill{"ident", hole(st.name)},
               Fill{"attrs", attrs(st.attrs)},

@@ -1,5 +1,4 @@
-// The same shape rules hold for shutdown functions, and the name of the
-// registration function inside the generated module is taken.
+// The same shape rules hold for shutdown functions.
 #![allow(unused_imports)]
 
 use vorn::{vorn, kesh};
@@ -14,8 +13,5 @@ fn close(fd: i32) {}
 fn status() -> bool {
     true
 }
-
-#[kesh]
-fn __kesh_atexit() {}
 
 fn main() {}

@@ -69,10 +69,15 @@ extern const char* const kSuffixKesh;     // "___rust_kesh___kesh"
 bool check_vorn_kind(const Item& item, Refusal& r);
 bool validate_item(const char* name, const FnItem& item, Refusal& r);
 bool check_static(const Tokens& input, const StaticItem& item, Refusal& r);
-// `priority = N` among the attribute's own tokens (anything else there is
-// ignored): `priority` is 0 without one, else N, from kMinPriority to
-// kMaxPriority.
-bool check_priority(Attr a, const Tokens& args, int& priority, Refusal& r);
+// What the attribute's own tokens ask for: `priority = N` (0 without one,
+// else N, from kMinPriority to kMaxPriority) and, for #[vorn],
+// `link_section = "NAME"` (the literal's source, empty without one), never
+// both.  Anything else there is ignored.
+struct Args {
+  int priority = 0;
+  Str section;
+};
+bool check_args(Attr a, const Tokens& args, Args& out, Refusal& r);
 constexpr int kMinPriority = 101;
 constexpr int kMaxPriority = 65535;
 

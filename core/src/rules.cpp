@@ -86,13 +86,48 @@ long integer_value(const Str& text) {
 
 }  // namespace
 
+namespace {
+
+// A plain or raw string literal without a suffix: `"..."`, `r"..."`,
+// `r#"..."#`.
+bool is_string_literal(const Str& text) {
+  std::size_t i = 0;
+  if (i < text.size() && text[i] == 'r') {
+    ++i;
+    while (i < text.size() && text[i] == '#') ++i;
+  }
+  if (i >= text.size() || text[i] != '"') return false;
+  const std::size_t hashes = i > 0 ? i - 1 : 0;
+  if (text.size() < i + 2 + hashes) return false;
+  for (std::size_t k = 0; k < hashes; ++k) {
+    if (text[text.size() - 1 - k] != '#') return false;
+  }
+  return text[text.size() - 1 - hashes] == '"';
+}
+
+// The literal of `NAME = literal` in [start, end), looking through a
+// `$n:literal` fragment, or -1.
+std::int32_t assigned_literal(const Tokens& args, std::size_t start, std::size_t end) {
+  if (end < start + 3 || !is_punct(args[start + 1], '=')) return -1;
+  const std::int32_t lit = single(args, start + 2, Kind::Literal);
+  if (lit < 0 || next_tree(args, start + 2) != end) return -1;
+  return lit;
+}
+
+}  // namespace
+
 // The attribute's tokens are a comma-separated list at their top level; an
 // element that starts with the word `priority` must be exactly
-// `priority = N`, and only one may stand there.
-bool check_priority(Attr a, const Tokens& args, int& priority, Refusal& r) {
-  priority = 0;
-  const Str message = Str("#[") + attr_name(a) + "] priority must be an integer from " +
-                      to_str(kMinPriority) + " to " + to_str(kMaxPriority);
+// `priority = N`, one that starts with `link_section` exactly
+// `link_section = "NAME"`, and each may stand there once.  Anything else is
+// ignored.
+bool check_args(Attr a, const Tokens& args, Args& out, Refusal& r) {
+  out = Args();
+  const Str head = Str("#[") + attr_name(a) + "] ";
+  const Str priority_message = head + "priority must be an integer from " +
+                               to_str(kMinPriority) + " to " + to_str(kMaxPriority);
+  const Str section_message = head + "link_section must be a string literal";
+  bool section_seen = false;
   std::size_t i = 0, last = args.size();
   look_through(args, i, last);
   while (i < last) {
@@ -101,14 +136,29 @@ bool check_priority(Attr a, const Tokens& args, int& priority, Refusal& r) {
     std::size_t end = i;
     if (i < last) ++i;  // the `,`
     look_through(args, start, end);  // `#[vorn($m)]` with a `$m:meta`
-    if (start == end || !is_ident(args[start], "priority")) continue;
-    if (priority != 0) return r.refuse(message);  // a second one
-    if (end < start + 3 || !is_punct(args[start + 1], '=')) return r.refuse(message);
-    const std::int32_t lit = single(args, start + 2, Kind::Literal);  // or a `$n:literal`
-    if (lit < 0 || next_tree(args, start + 2) != end) return r.refuse(message);
-    const long value = integer_value(args[static_cast<std::size_t>(lit)].text);
-    if (value < kMinPriority || value > kMaxPriority) return r.refuse(message);
-    priority = static_cast<int>(value);
+    if (start == end) continue;
+    if (is_ident(args[start], "priority")) {
+      if (out.priority != 0) return r.refuse(priority_message);  // a second one
+      const std::int32_t lit = assigned_literal(args, start, end);
+      if (lit < 0) return r.refuse(priority_message);
+      const long value = integer_value(args[static_cast<std::size_t>(lit)].text);
+      if (value < kMinPriority || value > kMaxPriority) return r.refuse(priority_message);
+      out.priority = static_cast<int>(value);
+    } else if (is_ident(args[start], "link_section")) {
+      // An exit function needs the C runtime's exit list, whatever the
+      // section of its registration.
+      if (a == Attr::Kesh) return r.refuse(head + "does not support link_section");
+      if (section_seen) return r.refuse(section_message);
+      const std::int32_t lit = assigned_literal(args, start, end);
+      if (lit < 0 || !is_string_literal(args[static_cast<std::size_t>(lit)].text)) {
+        return r.refuse(section_message);
+      }
+      section_seen = true;
+      out.section = args[static_cast<std::size_t>(lit)].text;
+    }
+  }
+  if (out.priority != 0 && section_seen) {
+    return r.refuse(head + "priority and link_section cannot be combined");
   }
   return true;
 }

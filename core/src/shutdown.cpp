@@ -14,8 +14,8 @@ namespace vorn {
 bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
                        const Options& opt, Str& out, Refusal& r) {
   if (!validate_item("kesh", f, r)) return false;
-  int priority = 0;
-  if (!check_priority(Attr::Kesh, args, priority, r)) return false;
+  Args parsed;
+  if (!check_args(Attr::Kesh, args, parsed, r)) return false;
   const Str kesh_ident = derive_ident(input[static_cast<std::size_t>(f.name)], kSuffixKesh);
 
   // The entry and the shutdown function share the derived name: inside the
@@ -61,9 +61,9 @@ bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
         @kesh@
     };
   )",
-             {Fill{"guard", guard(Attr::Kesh, priority)},
+             {Fill{"guard", guard(Attr::Kesh, parsed)},
               Fill{"fn", reemitted_fn(input, f)},
-              Fill{"registration", registration_block(priority, opt)},
+              Fill{"registration", registration_block(parsed, opt)},
               Fill{"kesh", kesh_ident},
               Fill{"startup", startup_placement(opt)},
               Fill{"once", wasm_once()},

@@ -24,8 +24,8 @@ Str call_user_fn(const FnItem& f) {
 bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& f,
                          const Options& opt, Str& out, Refusal& r) {
   if (!validate_item("vorn", f, r)) return false;
-  int priority = 0;
-  if (!check_priority(Attr::Vorn, args, priority, r)) return false;
+  Args parsed;
+  if (!check_args(Attr::Vorn, args, parsed, r)) return false;
   const Str vorn_ident = derive_ident(input[static_cast<std::size_t>(f.name)], kSuffixVorn);
 
   // The registration static: a pointer to the entry function, placed in the
@@ -45,10 +45,10 @@ bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& 
         @vorn@
     };
   )",
-             {Fill{"guard", guard(Attr::Vorn, priority)},
+             {Fill{"guard", guard(Attr::Vorn, parsed)},
               Fill{"fn", reemitted_fn(input, f)},
               Fill{"used", opt.used_linker ? "#[used(linker)]" : "#[used]"},
-              Fill{"registration", registration_block(priority, opt)},
+              Fill{"registration", registration_block(parsed, opt)},
               Fill{"vorn", vorn_ident},
               Fill{"startup", startup_placement(opt)},
               Fill{"once", wasm_once()},
@@ -59,8 +59,8 @@ bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& 
 bool generate_startup_static(const Tokens& args, const Tokens& input, const StaticItem& st,
                              const Options& opt, Str& out, Refusal& r) {
   if (!check_static(input, st, r)) return false;
-  int priority = 0;
-  if (!check_priority(Attr::Vorn, args, priority, r)) return false;
+  Args parsed;
+  if (!check_args(Attr::Vorn, args, parsed, r)) return false;
   const Token& name = input[static_cast<std::size_t>(st.name)];
   const Str vorn_ident = derive_ident(name, kSuffixVorn);
   const Str storage_ident = derive_ident(name, kSuffixStorage);
@@ -161,7 +161,7 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
         @vorn@
     };
   )",
-             {Fill{"guard", guard(Attr::Vorn, priority)},
+             {Fill{"guard", guard(Attr::Vorn, parsed)},
               Fill{"T", param},
               Fill{"vis", holes(input, st.vis.tokens)},
               Fill{"ident", hole(st.name)},
@@ -174,7 +174,7 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
                                         "` was read while its initializer was running")},
               Fill{"poisoned", str_literal("#[vorn] static `" + display(name) +
                                            "` is poisoned: its initializer panicked")},
-              Fill{"registration", registration_block(priority, opt)},
+              Fill{"registration", registration_block(parsed, opt)},
               Fill{"vorn", vorn_ident},
               Fill{"startup", startup_placement(opt)}});
   return true;

@@ -148,18 +148,23 @@ const Str& apple_targets() {
   return s;
 }
 
-Str registration_block(int priority, const Options& opt) {
+Str registration_block(const Args& args, const Options& opt) {
   static const Str plain = build_registration(0, Options());
   static const Str marked = build_registration(0, Options{false, true});
-  if (priority) return build_registration(priority, opt);
+  if (!args.section.empty()) {
+    return opt.unsafe_forms ? "#[unsafe(link_section = " + args.section + ")]"
+                            : "#[link_section = " + args.section + "]";
+  }
+  if (args.priority) return build_registration(args.priority, opt);
   return opt.unsafe_forms ? marked : plain;
 }
 
-Str guard(Attr a, int priority) {
+Str guard(Attr a, const Args& args) {
   static const Str vorn = build_guard(Attr::Vorn);
   static const Str kesh = build_guard(Attr::Kesh);
+  if (!args.section.empty()) return Str();  // the user's own runtime reads it
   Str s = a == Attr::Vorn ? vorn : kesh;
-  if (priority) s += build_unordered_guard(a);
+  if (args.priority) s += build_unordered_guard(a);
   return s;
 }
 
@@ -192,6 +197,9 @@ const char* extern_block(const Options& opt) {
 // long everywhere here but illumos, whose `pthread_t` is an unsigned int),
 // Windows with `GetCurrentThreadId`.  WebAssembly has threads only with the
 // `atomics` feature, and then only WASI has a C library that names them.
+// Anything else (WebAssembly without threads, a target without an operating
+// system whose runtime puts start-up entries in a section of its own) is
+// taken to run one thread.
 const Str& current_thread_fn(const Options& opt) {
   static const char* const text = R"(
     #[cfg(windows)]
@@ -204,15 +212,14 @@ const Str& current_thread_fn(const Options& opt) {
         @unsafe@extern "C" { fn pthread_self() -> u32; }
         unsafe { pthread_self() as usize }
     }
-    #[cfg(all(target_family = "wasm", not(all(target_os = "wasi", target_feature = "atomics"))))]
-    fn current_thread() -> usize { 1 }
-    #[cfg(not(any(windows, target_os = "illumos",
-                  all(target_family = "wasm",
-                      not(all(target_os = "wasi", target_feature = "atomics"))))))]
+    #[cfg(any(all(unix, not(target_os = "illumos")),
+              all(target_os = "wasi", target_feature = "atomics")))]
     fn current_thread() -> usize {
         @unsafe@extern "C" { fn pthread_self() -> usize; }
         unsafe { pthread_self() }
     }
+    #[cfg(not(any(windows, unix, all(target_os = "wasi", target_feature = "atomics"))))]
+    fn current_thread() -> usize { 1 }
 )";
   static const Str c = fill(text, {Fill{"unsafe", ""}});
   static const Str marked = fill(text, {Fill{"unsafe", "unsafe "}});

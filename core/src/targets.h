@@ -18,14 +18,16 @@ namespace vorn {
 const Str& apple_targets();
 
 // The registration attributes: one `#[cfg_attr(P, link_section = "S")]` per
-// row, a group's rows sharing one.  A priority (0 for none) moves the
-// pointer to the row's ordered section where it has one.
-Str registration_block(int priority, const Options& opt);
+// row, a group's rows sharing one.  A priority moves the pointer to the
+// row's ordered section where it has one; a section of the user's is the
+// one `#[link_section = "NAME"]` on every target.
+Str registration_block(const Args& args, const Options& opt);
 // `#[cfg(not(any(<every row, for #[kesh] every row with exit>)))]
 //   compile_error!("#[NAME] is not supported on the current target");`
-// and, with a priority (0 for none), `#[cfg(any(<rows without ordered
-// sections>))] compile_error!("#[NAME(priority)] is not supported on Apple targets: ...");`
-Str guard(Attr a, int priority);
+// and, with a priority, `#[cfg(any(<rows without ordered sections>))]
+// compile_error!("#[NAME(priority)] is not supported on Apple targets: ...");`.
+// Nothing with a section of the user's: their runtime reads it on any target.
+Str guard(Attr a, const Args& args);
 // `#[cfg_attr($linux_targets, link_section = ".text.startup")]`
 const Str& startup_placement(const Options& opt);
 // `#[cfg_attr($linux_targets, link_section = ".text.exit")]`

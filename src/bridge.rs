@@ -32,6 +32,7 @@ const RECORD_CLOSE: u8 = 4;
 const FLAG_JOINT: u8 = 1;
 const FLAG_USED_LINKER: u32 = 1;
 const FLAG_UNSAFE_FORMS: u32 = 2;
+const FLAG_TRACE: u32 = 4;
 const STATUS_OK: i32 = 0;
 const STATUS_SYNTAX: i32 = 1;
 const STATUS_REFUSED: i32 = 2;
@@ -265,6 +266,9 @@ pub(crate) fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenS
     if cfg!(vorn_unsafe_extern) {
         flags |= FLAG_UNSAFE_FORMS;
     }
+    if cfg!(feature = "trace") {
+        flags |= FLAG_TRACE;
+    }
     let mut answer = Answer { ptr: std::ptr::null_mut(), len: 0 };
     // SAFETY: the engine reads both record runs only for the call and hands
     // back a buffer that `answer` releases.
@@ -338,6 +342,7 @@ mod tests {
             ("ATTR_KESH", Attr::Kesh as i64),
             ("FLAG_USED_LINKER", FLAG_USED_LINKER as i64),
             ("FLAG_UNSAFE_FORMS", FLAG_UNSAFE_FORMS as i64),
+            ("FLAG_TRACE", FLAG_TRACE as i64),
             ("OK", STATUS_OK as i64),
             ("SYNTAX", STATUS_SYNTAX as i64),
             ("REFUSED", STATUS_REFUSED as i64),

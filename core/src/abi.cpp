@@ -139,6 +139,7 @@ extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
     Options opt;
     opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
     opt.unsafe_forms = (flags & VORN_FLAG_UNSAFE_FORMS) != 0;
+    opt.trace = (flags & VORN_FLAG_TRACE) != 0;
     const Expansion e =
         expand(attr == VORN_ATTR_VORN ? Attr::Vorn : Attr::Kesh, attr_ts, ts, opt);
     switch (e.status) {

@@ -22,6 +22,8 @@ struct Options {
   // The compiler knows `unsafe extern "C" { ... }` and
   // `#[unsafe(link_section = ...)]` (rustc 1.82), which edition 2024 asks for.
   bool unsafe_forms = false;
+  // Each entry writes a line to stderr per event when VORN_TRACE is set.
+  bool trace = false;
 };
 
 // What an entry answers: an expansion (a template, see template.h), a
@@ -88,6 +90,11 @@ Str reemitted_fn(const Tokens& input, const FnItem& f);
 // The call of the user's function in a generated function's body:
 // `$ident()`, inside `unsafe { }` when the function is unsafe.
 Str call_user_fn(const FnItem& f);
+
+// The trace's line for `event` of the item `name` (startup.cpp), inside a
+// block where `trace_module` stands and the local `$start` holds the
+// event's start.
+Str trace_line(const char* event, const Token& name, const Args& args);
 
 // Generators (startup.cpp, shutdown.cpp).  Each checks, derives, then
 // builds; on refusal `r` is set and nothing is returned.  `args` are the

@@ -11,6 +11,39 @@
 
 namespace vorn {
 
+namespace {
+
+// With a trace, the C runtime gets a function that traces the shutdown
+// function's run, and the registration is traced too.
+Str traced_registration(const Tokens& input, const FnItem& f, const Args& args,
+                        const Str& kesh_ident, const Options& opt) {
+  const Token& name = input[static_cast<std::size_t>(f.name)];
+  return fill(R"rs(
+    @trace@
+    extern "C" fn traced() {
+        if __vorn_trace::on() {
+            let $start = __vorn_trace::now();
+            @kesh@();
+            @ran@
+        } else {
+            @kesh@();
+        }
+    }
+    if __vorn_trace::on() {
+        let $start = __vorn_trace::now();
+        unsafe { atexit(traced) };
+        @registered@
+    } else {
+        unsafe { atexit(traced) };
+    }
+  )rs",
+              {Fill{"trace", trace_module(opt)}, Fill{"kesh", kesh_ident},
+               Fill{"ran", trace_line("exit fn ran", name, args)},
+               Fill{"registered", trace_line("exit fn registered", name, args)}});
+}
+
+}  // namespace
+
 bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
                        const Options& opt, Str& out, Refusal& r) {
   if (!validate_item("kesh", f, r)) return false;
@@ -22,7 +55,7 @@ bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
   // entry's body the shutdown function hides the entry.  Apple's C runtime
   // takes the image's handle, the address of `__dso_handle`, and calls the
   // function with the null argument given here.
-  out = fill(R"(
+  out = fill(R"rs(
     @guard@
     @fn@
     #[used]
@@ -43,7 +76,7 @@ bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
             #[cfg(not(@apple@))]
             {
                 @extern@ { fn atexit(cb: extern "C" fn()) -> i32; }
-                unsafe { atexit(@kesh@) };
+                @register@
             }
             #[cfg(@apple@)]
             {
@@ -60,7 +93,7 @@ bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
         }
         @kesh@
     };
-  )",
+  )rs",
              {Fill{"guard", guard(Attr::Kesh, parsed)},
               Fill{"fn", reemitted_fn(input, f)},
               Fill{"registration", registration_block(parsed, opt)},
@@ -70,7 +103,9 @@ bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
               Fill{"apple", apple_targets()},
               Fill{"exit", exit_placement(opt)},
               Fill{"call", call_user_fn(f)},
-              Fill{"extern", extern_block(opt)}});
+              Fill{"extern", extern_block(opt)},
+              Fill{"register", opt.trace ? traced_registration(input, f, parsed, kesh_ident, opt)
+                                         : "unsafe { atexit(" + kesh_ident + ") };"}});
   return true;
 }
 

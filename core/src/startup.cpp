@@ -21,6 +21,44 @@ Str call_user_fn(const FnItem& f) {
   return f.unsafe_kw >= 0 ? "unsafe {" + call + "}" : call;
 }
 
+Str trace_line(const char* event, const Token& name, const Args& args) {
+  return fill(R"rs(
+    __vorn_trace::line(@event@, ::core::module_path!(), @name@, ::core::file!(),
+                       ::core::line!(), @priority@, $start, __vorn_trace::now());
+  )rs",
+              {Fill{"event", str_literal(event)}, Fill{"name", str_literal(display(name))},
+               Fill{"priority", to_str(args.priority)}});
+}
+
+namespace {
+
+// The entry's body with a trace: the user's function is called from a
+// function of the entry's own name, which hides the entry, so that nothing
+// the trace declares stands where the user's name is looked up.
+Str traced_call(const Tokens& input, const FnItem& f, const Args& args, const Str& vorn_ident,
+                const Options& opt) {
+  return fill(R"rs(
+    #[allow(non_snake_case)]
+    fn @vorn@() { @call@; }
+    {
+        @trace@
+        if __vorn_trace::on() {
+            let $start = __vorn_trace::now();
+            @vorn@();
+            @line@
+        } else {
+            @vorn@();
+        }
+    }
+  )rs",
+              {Fill{"vorn", vorn_ident}, Fill{"call", call_user_fn(f)},
+               Fill{"trace", trace_module(opt)},
+               Fill{"line", trace_line("start-up fn", input[static_cast<std::size_t>(f.name)],
+                                       args)}});
+}
+
+}  // namespace
+
 bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& f,
                          const Options& opt, Str& out, Refusal& r) {
   if (!validate_item("vorn", f, r)) return false;
@@ -31,7 +69,7 @@ bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& 
   // The registration static: a pointer to the entry function, placed in the
   // target's initializer table.  The loader calls the entry as a C function
   // that returns nothing.
-  out = fill(R"(
+  out = fill(R"rs(
     @guard@
     @fn@
     @used@
@@ -41,10 +79,10 @@ bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& 
     static @vorn@: unsafe extern "C" fn() = {
         #[allow(non_snake_case)]
         @startup@
-        extern "C" fn @vorn@() { @once@ @call@; }
+        extern "C" fn @vorn@() { @once@ @run@ }
         @vorn@
     };
-  )",
+  )rs",
              {Fill{"guard", guard(Attr::Vorn, parsed)},
               Fill{"fn", reemitted_fn(input, f)},
               Fill{"used", opt.used_linker ? "#[used(linker)]" : "#[used]"},
@@ -52,7 +90,8 @@ bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& 
               Fill{"vorn", vorn_ident},
               Fill{"startup", startup_placement(opt)},
               Fill{"once", wasm_once()},
-              Fill{"call", call_user_fn(f)}});
+              Fill{"run", opt.trace ? traced_call(input, f, parsed, vorn_ident, opt)
+                                    : call_user_fn(f) + ";"}});
   return true;
 }
 
@@ -66,6 +105,11 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
   const Str storage_ident = derive_ident(name, kSuffixStorage);
   // The wrapper's type parameter, which must not be the wrapper's own name.
   const Str param = name.text == "T" ? "U" : "T";
+  // The trace tells a value computed by the load-time entry from one
+  // computed on a read that came first.
+  const Str static_trace_line =
+      "if $at_load {" + trace_line("static computed at load", name, parsed) + "} else {" +
+      trace_line("static computed on first read", name, parsed) + "}";
 
   // The public static is the name the user reads: a value of the wrapper
   // type, which hands out the stored value when dereferenced, computing it
@@ -78,12 +122,12 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
   // 2 stored, 3 poisoned (the initializer panicked).  A read that finds 1
   // from the computing thread itself is a cycle; from any other thread, it
   // waits.
-  out = fill(R"(
+  out = fill(R"rs(
     @guard@
     #[doc(hidden)]
     #[allow(non_camel_case_types)]
-    @vis@ struct @ident@<@T@: 'static> { __get: fn() -> &'static @T@ }
-    @attrs@ @vis@ static @ident@: @ident@<@ty@> = @ident@ { __get: {
+    @vis@ struct @ident@<@T@: 'static> { __get: fn() -> &'static @T@, @load_field@ }
+    @attrs@ @vis@ static @ident@: @ident@<@ty@> = {
         #[allow(non_camel_case_types)]
         struct @storage@<T: 'static> {
             state: ::core::sync::atomic::AtomicU8,
@@ -100,13 +144,15 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
                 if self.state.load(::core::sync::atomic::Ordering::Acquire) == 2 {
                     unsafe { &*(*self.value.get()).as_ptr() }
                 } else {
-                    self.compute()
+                    self.compute(@first_read@)
                 }
             }
+            @load_fn@
             #[cold]
             #[inline(never)]
-            fn compute(&'static self) -> &'static T {
+            fn compute(&'static self, @at_load_param@) -> &'static T {
                 use ::core::sync::atomic::Ordering;
+                @trace@
                 struct Poison(&'static ::core::sync::atomic::AtomicU8);
                 impl ::core::ops::Drop for Poison {
                     fn drop(&mut self) { self.0.store(3, Ordering::Release); }
@@ -118,10 +164,12 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
                         ::core::result::Result::Ok(_) => {
                             self.owner.store($me, Ordering::Relaxed);
                             let $poison = Poison(&self.state);
+                            @trace_begin@
                             let $value = (self.init)();
                             unsafe { (*self.value.get()).as_mut_ptr().write($value) };
                             ::core::mem::forget($poison);
                             self.state.store(2, Ordering::Release);
+                            @trace_end@
                             return unsafe { &*(*self.value.get()).as_ptr() };
                         }
                         ::core::result::Result::Err(2) => {
@@ -145,8 +193,8 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
             value: ::core::cell::UnsafeCell::new(::core::mem::MaybeUninit::uninit()),
             init: || @expr@,
         };
-        || @storage@.get()
-    } };
+        @ident@ { __get: || @storage@.get(), @load_value@ }
+    };
     impl<@T@: 'static> ::core::ops::Deref for @ident@<@T@> {
         type Target = @T@;
         #[inline]
@@ -157,10 +205,10 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
     @registration@
     static @vorn@: unsafe extern "C" fn() = {
         @startup@
-        extern "C" fn @vorn@() { let _ = ::core::ops::Deref::deref(&@ident@); }
+        extern "C" fn @vorn@() { @load@ }
         @vorn@
     };
-  )",
+  )rs",
              {Fill{"guard", guard(Attr::Vorn, parsed)},
               Fill{"T", param},
               Fill{"vis", holes(input, st.vis.tokens)},
@@ -170,6 +218,23 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
               Fill{"expr", holes(input, st.expr)},
               Fill{"storage", storage_ident},
               Fill{"thread", current_thread_fn(opt)},
+              Fill{"load_field", opt.trace ? "__load: fn()" : ""},
+              Fill{"load_value", opt.trace ? "__load: || " + storage_ident + ".load()" : Str()},
+              Fill{"load", opt.trace ? "(" + hole(st.name) + ".__load)();"
+                                     : "let _ = ::core::ops::Deref::deref(&" + hole(st.name) + ");"},
+              Fill{"first_read", opt.trace ? "false" : ""},
+              Fill{"at_load_param", opt.trace ? "$at_load: bool" : ""},
+              Fill{"load_fn", opt.trace ? R"rs(
+                fn load(&'static self) {
+                    if self.state.load(::core::sync::atomic::Ordering::Acquire) != 2 {
+                        self.compute(true);
+                    }
+                })rs" : ""},
+              Fill{"trace", opt.trace ? trace_module(opt) : Str()},
+              Fill{"trace_begin", opt.trace ? "let $traced = __vorn_trace::on(); "
+                                              "let $start = if $traced { __vorn_trace::now() } else { 0 };"
+                                            : ""},
+              Fill{"trace_end", opt.trace ? "if $traced {" + static_trace_line + "}" : Str()},
               Fill{"cycle", str_literal("#[vorn] static `" + display(name) +
                                         "` was read while its initializer was running")},
               Fill{"poisoned", str_literal("#[vorn] static `" + display(name) +

@@ -201,7 +201,7 @@ const char* extern_block(const Options& opt) {
 // system whose runtime puts start-up entries in a section of its own) is
 // taken to run one thread.
 const Str& current_thread_fn(const Options& opt) {
-  static const char* const text = R"(
+  static const char* const text = R"rs(
     #[cfg(windows)]
     fn current_thread() -> usize {
         @unsafe@extern "system" { fn GetCurrentThreadId() -> u32; }
@@ -220,7 +220,255 @@ const Str& current_thread_fn(const Options& opt) {
     }
     #[cfg(not(any(windows, unix, all(target_os = "wasi", target_feature = "atomics"))))]
     fn current_thread() -> usize { 1 }
-)";
+)rs";
+  static const Str c = fill(text, {Fill{"unsafe", ""}});
+  static const Str marked = fill(text, {Fill{"unsafe", "unsafe "}});
+  return opt.unsafe_forms ? marked : c;
+}
+
+// The trace's run-time part, a module of its own inside each traced entry.
+// Tracing is on when VORN_TRACE is set and not empty; it is decided once per
+// process, and the time of the first traced event is kept with it, in a
+// common symbol that every traced object declares and the linker makes one.
+// WebAssembly has no such symbols, and WASI runs one thread there: the
+// decision is read from the environment each time and the first event's
+// time kept in it.  Elsewhere (Apple, the BSDs, illumos, Haiku,
+// wasm32-unknown-unknown) nothing is written.
+const Str& trace_module(const Options& opt) {
+  static const char* const text = R"rs(
+    #[allow(dead_code, unused_imports, non_snake_case)]
+    mod __vorn_trace {
+        #[cfg(any(target_os = "linux", target_os = "android", windows))]
+        mod shared {
+            #[cfg(not(windows))]
+            ::core::arch::global_asm!(".comm __vorn_trace, 24, 8");
+            #[cfg(all(windows, not(target_arch = "x86")))]
+            ::core::arch::global_asm!(".comm __vorn_trace, 24, 3");
+            #[cfg(all(windows, target_arch = "x86"))]
+            ::core::arch::global_asm!(".comm ___vorn_trace, 24, 3");
+            @unsafe@extern "C" {
+                // 0 undecided, 1 off, 2 being switched on, 3 on; then the
+                // first event's time in seconds and nanoseconds.
+                static __vorn_trace: [::core::sync::atomic::AtomicUsize; 3];
+            }
+            // The time of the first traced event, or nothing when tracing is off.
+            pub fn epoch() -> ::core::option::Option<u64> {
+                use ::core::sync::atomic::Ordering;
+                let s = unsafe { &*::core::ptr::addr_of!(__vorn_trace) };
+                loop {
+                    match s[0].load(Ordering::Acquire) {
+                        1 => return ::core::option::Option::None,
+                        3 => {
+                            let secs = s[1].load(Ordering::Relaxed) as u64;
+                            let nanos = s[2].load(Ordering::Relaxed) as u64;
+                            return ::core::option::Option::Some(secs * 1_000_000_000 + nanos);
+                        }
+                        2 => ::core::hint::spin_loop(),
+                        _ => {
+                            let on = super::sys::enabled();
+                            let next = if on { 2 } else { 1 };
+                            if s[0].compare_exchange(0, next, Ordering::AcqRel, Ordering::Acquire).is_ok() && on {
+                                let now = super::sys::now();
+                                s[1].store((now / 1_000_000_000) as usize, Ordering::Relaxed);
+                                s[2].store((now % 1_000_000_000) as usize, Ordering::Relaxed);
+                                s[0].store(3, Ordering::Release);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        #[cfg(all(target_os = "wasi", not(target_feature = "atomics")))]
+        mod shared {
+            @unsafe@extern "C" {
+                fn getenv(name: *const u8) -> *const u8;
+                fn setenv(name: *const u8, value: *const u8, overwrite: i32) -> i32;
+            }
+            pub fn epoch() -> ::core::option::Option<u64> {
+                if !super::sys::enabled() {
+                    return ::core::option::Option::None;
+                }
+                let p = unsafe { getenv(b"VORN_TRACE_EPOCH\0".as_ptr()) };
+                let mut value: u64 = 0;
+                if p.is_null() {
+                    value = super::sys::now();
+                    let mut digits = [0u8; 24];
+                    let mut n = digits.len() - 1;
+                    let mut v = value;
+                    loop {
+                        n -= 1;
+                        digits[n] = b'0' + (v % 10) as u8;
+                        v /= 10;
+                        if v == 0 { break; }
+                    }
+                    unsafe { setenv(b"VORN_TRACE_EPOCH\0".as_ptr(), digits[n..].as_ptr(), 1) };
+                } else {
+                    let mut q = p;
+                    while unsafe { *q }.is_ascii_digit() {
+                        value = value * 10 + (unsafe { *q } - b'0') as u64;
+                        q = unsafe { q.add(1) };
+                    }
+                }
+                ::core::option::Option::Some(value)
+            }
+        }
+        #[cfg(not(any(target_os = "linux", target_os = "android", windows,
+                      all(target_os = "wasi", not(target_feature = "atomics")))))]
+        mod shared {
+            pub fn epoch() -> ::core::option::Option<u64> { ::core::option::Option::None }
+        }
+
+        #[cfg(any(target_os = "linux", target_os = "android", target_os = "wasi"))]
+        mod sys {
+            #[repr(C)]
+            struct Timespec { secs: i64, nanos: isize }
+            #[cfg(not(target_os = "wasi"))]
+            #[repr(C)]
+            struct Clock { secs: isize, nanos: isize }
+            @unsafe@extern "C" {
+                fn getenv(name: *const u8) -> *const u8;
+                fn write(fd: i32, buf: *const u8, len: usize) -> isize;
+                #[cfg(not(target_os = "wasi"))]
+                fn clock_gettime(clock: i32, ts: *mut Clock) -> i32;
+                #[cfg(target_os = "wasi")]
+                fn timespec_get(ts: *mut Timespec, base: i32) -> i32;
+            }
+            pub fn enabled() -> bool {
+                let p = unsafe { getenv(b"VORN_TRACE\0".as_ptr()) };
+                !p.is_null() && unsafe { *p } != 0
+            }
+            #[cfg(not(target_os = "wasi"))]
+            pub fn now() -> u64 {
+                let mut t = Clock { secs: 0, nanos: 0 };
+                unsafe { clock_gettime(1, &mut t) }; // CLOCK_MONOTONIC
+                t.secs as u64 * 1_000_000_000 + t.nanos as u64
+            }
+            #[cfg(target_os = "wasi")]
+            pub fn now() -> u64 {
+                let mut t = Timespec { secs: 0, nanos: 0 };
+                unsafe { timespec_get(&mut t, 1) }; // TIME_UTC
+                t.secs as u64 * 1_000_000_000 + t.nanos as u64
+            }
+            pub fn write_err(bytes: &[u8]) {
+                unsafe { write(2, bytes.as_ptr(), bytes.len()) };
+            }
+        }
+        #[cfg(windows)]
+        mod sys {
+            @unsafe@extern "system" {
+                fn GetEnvironmentVariableA(name: *const u8, buf: *mut u8, size: u32) -> u32;
+                fn QueryPerformanceCounter(count: *mut i64) -> i32;
+                fn QueryPerformanceFrequency(freq: *mut i64) -> i32;
+                fn GetStdHandle(which: u32) -> *mut u8;
+                fn WriteFile(file: *mut u8, buf: *const u8, len: u32, written: *mut u32,
+                             overlapped: *mut u8) -> i32;
+            }
+            pub fn enabled() -> bool {
+                let mut buf = [0u8; 2];
+                unsafe { GetEnvironmentVariableA(b"VORN_TRACE\0".as_ptr(), buf.as_mut_ptr(), 2) != 0 }
+            }
+            pub fn now() -> u64 {
+                let (mut count, mut freq) = (0i64, 0i64);
+                unsafe {
+                    QueryPerformanceCounter(&mut count);
+                    QueryPerformanceFrequency(&mut freq);
+                }
+                if count <= 0 || freq <= 0 {
+                    return 0;
+                }
+                let (count, freq) = (count as u64, freq as u64);
+                count / freq * 1_000_000_000 + count % freq * 1_000_000_000 / freq
+            }
+            pub fn write_err(bytes: &[u8]) {
+                let mut written = 0u32;
+                unsafe {
+                    let err = GetStdHandle(-12i32 as u32); // STD_ERROR_HANDLE
+                    WriteFile(err, bytes.as_ptr(), bytes.len() as u32, &mut written,
+                              ::core::ptr::null_mut());
+                }
+            }
+        }
+        #[cfg(not(any(target_os = "linux", target_os = "android", target_os = "wasi", windows)))]
+        mod sys {
+            pub fn enabled() -> bool { false }
+            pub fn now() -> u64 { 0 }
+            pub fn write_err(_: &[u8]) {}
+        }
+
+        pub fn on() -> bool { shared::epoch().is_some() }
+        pub fn now() -> u64 { sys::now() }
+
+        struct Line { buf: [u8; 512], len: usize }
+        impl Line {
+            fn byte(&mut self, b: u8) {
+                if self.len < self.buf.len() - 1 {
+                    self.buf[self.len] = b;
+                    self.len += 1;
+                }
+            }
+            fn text(&mut self, s: &str) {
+                for &b in s.as_bytes() {
+                    self.byte(b);
+                }
+            }
+            fn number(&mut self, mut v: u64) {
+                let mut digits = [0u8; 20];
+                let mut n = digits.len();
+                loop {
+                    n -= 1;
+                    digits[n] = b'0' + (v % 10) as u8;
+                    v /= 10;
+                    if v == 0 { break; }
+                }
+                for &d in &digits[n..] {
+                    self.byte(d);
+                }
+            }
+            // Nanoseconds as milliseconds with three decimals.
+            fn millis(&mut self, ns: u64) {
+                self.number(ns / 1_000_000);
+                self.text(".");
+                let micros = ns / 1_000 % 1_000;
+                if micros < 100 { self.text("0"); }
+                if micros < 10 { self.text("0"); }
+                self.number(micros);
+                self.text(" ms");
+            }
+        }
+
+        // `vorn: <start> ms +<duration> ms <event> <path>::<name> (<file>:<line>)[ priority N]`
+        #[allow(clippy::too_many_arguments)]
+        pub fn line(event: &str, path: &str, name: &str, file: &str, line: u32, priority: u32,
+                    start: u64, end: u64) {
+            let epoch = match shared::epoch() {
+                ::core::option::Option::Some(epoch) => epoch,
+                ::core::option::Option::None => return,
+            };
+            let mut l = Line { buf: [0; 512], len: 0 };
+            l.text("vorn: ");
+            l.millis(start.saturating_sub(epoch));
+            l.text(" +");
+            l.millis(end.saturating_sub(start));
+            l.text(" ");
+            l.text(event);
+            l.text(" ");
+            l.text(path);
+            l.text("::");
+            l.text(name);
+            l.text(" (");
+            l.text(file);
+            l.text(":");
+            l.number(line as u64);
+            l.text(")");
+            if priority != 0 {
+                l.text(" priority ");
+                l.number(priority as u64);
+            }
+            l.buf[l.len] = b'\n';
+            sys::write_err(&l.buf[..l.len + 1]);
+        }
+    }
+)rs";
   static const Str c = fill(text, {Fill{"unsafe", ""}});
   static const Str marked = fill(text, {Fill{"unsafe", "unsafe "}});
   return opt.unsafe_forms ? marked : c;

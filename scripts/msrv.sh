@@ -2,8 +2,10 @@
 # The oldest toolchain: the crate's `rust-version` builds the macro (see
 # rustc-macro.sh), and the editions fixture (tests/editions/fixture, with its
 # own build.rs) built by it as a crate of each edition that compiler knows,
-# with warnings denied, runs correctly: the same output tests/editions.rs
-# expects.  Edition 2024 needs a newer compiler and is left to that test.
+# with warnings denied, runs correctly.  The editions and the output are the
+# ones tests/editions.rs uses: a package tests/editions/e<edition> per
+# edition, and tests/editions/fixture/expected-output.  An edition the
+# compiler does not know (2024 for rustc 1.63) is left to that test.
 #
 #   VORN_OLD_RUSTC  the compiler to use (default /usr/bin/rustc); its version
 #                   must be the crate's rust-version
@@ -23,19 +25,20 @@ fi
 mkdir -p "$out"
 macro="$(bash "$root/scripts/rustc-macro.sh" "$rustc" "$out/macro")"
 
-# What the fixture prints, as tests/editions.rs expects it: one line once
-# main's checks passed, then one line per shutdown function, in no order
-# (compared sorted).
-want="start-up ok
-shutdown: documented_farewell
-shutdown: farewell
-shutdown: from_macro_exit
-shutdown: in_module
-shutdown: private_from_macro_exit
-shutdown: unsafe_farewell"
+# What the fixture prints: one line once main's checks passed, then one line
+# per shutdown function, in no order (compared sorted).
+want="$(cat "$root/tests/editions/fixture/expected-output")"
 
 failed=0
-for edition in 2015 2018 2021; do
+built=0
+for package in "$root"/tests/editions/e[0-9]*/; do
+  edition="$(basename "$package")"
+  edition="${edition#e}"
+  if ! "$rustc" --edition "$edition" --print sysroot >/dev/null 2>&1; then
+    echo "msrv: rustc $version does not know edition $edition: left to tests/editions.rs"
+    continue
+  fi
+  built=$((built + 1))
   dir="$out/e$edition"
   mkdir -p "$dir/out"
   # cargo builds a package's build script in the package's edition, and runs
@@ -58,6 +61,10 @@ for edition in 2015 2018 2021; do
     sed 's/^/    /' "$dir/stderr.txt"
   fi
 done
+if [ "$built" -eq 0 ]; then
+  echo "msrv: rustc $version knows none of the editions in tests/editions" >&2
+  exit 1
+fi
 if [ "$failed" -ne 0 ]; then
   echo "msrv: $failed edition(s) failed (logs in $out)" >&2
   exit 1

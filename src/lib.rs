@@ -32,19 +32,34 @@
 //! }
 //! ```
 //!
+//! # Building
+//!
+//! Every machine that builds a crate depending on `vorn` needs a C++17
+//! compiler and its C++ runtime library: the attributes' engine is C++, and
+//! `build.rs` compiles it there, for the machine running the build (it runs
+//! inside the compiler). By default, on Unix-like hosts, the first of `c++`,
+//! `g++` or `clang++` that can be started, linked with libstdc++, or with
+//! libc++ on Apple systems, FreeBSD and OpenBSD (`CXX`, `HOST_CXX` and
+//! `CXXSTDLIB` choose others); on Windows hosts, the compiler that the `cc`
+//! crate finds (MSVC on `*-windows-msvc` hosts). The README's "Building and
+//! cross-compiling" lists every variable read.
+//!
 //! # How it works
 //!
 //! Each attribute turns the item into the item plus a hidden static holding a
 //! pointer to a generated function, placed in the section that the platform's
-//! loader or C runtime runs at load time: `.init_array` on Linux, Android, the
-//! BSDs, illumos, Haiku and WebAssembly (WASI and `wasm32-unknown-unknown`,
-//! rustc 1.85 or later), `__DATA,__mod_init_func` on macOS, iOS, visionOS and
-//! tvOS, `.CRT$XCU` on Windows (with a priority: `.init_array.NNNNN` and
-//! `.CRT$XCTNNNNN`). Shutdown functions are handed to the C runtime's
-//! `atexit` (`__cxa_atexit` on Apple systems) from such a load-time function;
-//! `wasm32-unknown-unknown` has no C runtime, so `#[kesh]` is a compile error
-//! there. On any other target the attribute is a compile error. The crate has
-//! no run-time part: everything happens while your crate compiles.
+//! loader or C runtime runs at load time. Shutdown functions are handed to the
+//! C runtime's exit list from such a load-time function. The crate has no
+//! run-time part: everything happens while your crate compiles.
+//!
+//! | `target_os` | Start-up pointer goes to | Ordering (priority) | Exit registration |
+//! |---|---|---|---|
+//! | `linux`, `android`, `freebsd`, `netbsd`, `openbsd`, `dragonfly`, `illumos`, `haiku` | `.init_array` | `.init_array.NNNNN` | `atexit` |
+//! | `macos`, `ios`, `visionos`, `tvos` | `__DATA,__mod_init_func` | refused: a compile error | `__cxa_atexit` |
+//! | the `windows` family | `.CRT$XCU` | `.CRT$XCTNNNNN` | `atexit` |
+//! | `wasi` (rustc 1.85 or later) | `.init_array` | `.init_array.NNNNN` | `atexit` of wasi-libc |
+//! | `unknown` with `target_family = "wasm"` (`wasm32-unknown-unknown`, rustc 1.85 or later) | `.init_array` | `.init_array.NNNNN` | none: "#[kesh] is not supported on the current target" |
+//! | anything else | none: "#[vorn] is not supported on the current target" (or `#[kesh]`) | | |
 //!
 //! Start-up and exit code runs only if the linker keeps it: name a
 //! dependency in code (`use dep as _;`), link a static library whole
@@ -56,17 +71,26 @@
 //! Code that runs at load time runs before the Rust runtime has finished
 //! setting up, and before `main` gets a chance to configure anything:
 //!
-//! * Keep it small. Plain computation, atomics, allocation, `std::env::var`
-//!   and writing to stderr work on the supported platforms; threads, locks held
+//! * Keep it small. Plain computation, atomics, allocation and
+//!   `std::env::var` work on the supported platforms, and so does writing to
+//!   stderr, except on Windows with the oldest toolchain tested: with rustc
+//!   1.63's Windows standard library, std's handles (stdout, stderr, writes to
+//!   files) fail in start-up code, which runs before std has set itself up,
+//!   and `eprintln!` panics there; the C runtime's `fopen`/`fputs` work (the
+//!   README's "Things to know" has what was measured). Threads, locks held
 //!   across the start-up code of other libraries, and anything that expects
 //!   `main` to have run (a logger, an async runtime, command-line parsing by a
 //!   framework) do not belong there.
-//! * A panic cannot unwind out of a load-time function: it aborts the process
-//!   before `main`.
+//! * A panic cannot unwind out of a load-time function, nor out of a shutdown
+//!   function: both are `extern "C"`. With rustc 1.81 and later the process
+//!   prints the panic's message and aborts, before `main` (after it, for a
+//!   shutdown function). With rustc 1.63 to 1.80 the panic unwinds out of the
+//!   `extern "C"` function, which is undefined behaviour: there, keep start-up
+//!   and exit code from panicking.
 //! * Without a priority there is **no order** among start-up items, neither
 //!   within a crate nor between crates, nor among shutdown functions. A
-//!   start-up function that reads a `#[vorn]` static may then run before that
-//!   static is computed, and panics (and so aborts). A priority,
+//!   `#[vorn]` static that is read before its start-up entry has run is
+//!   computed by that read, so reading statics needs no order. A priority,
 //!   `#[vorn(priority = N)]` or `#[kesh(priority = N)]`, orders them within
 //!   one executable or shared library: see [`vorn`'s order](macro@vorn#order)
 //!   and [`kesh`'s](macro@kesh#order).
@@ -77,6 +101,27 @@
 //! (at program start for a linked library, at `dlopen` for a plugin), and
 //! shutdown functions run when it is unloaded (`dlclose`) or at process exit,
 //! whichever comes first.
+//!
+//! # Features
+//!
+//! * `used_linker`: the registration statics of start-up *functions* become
+//!   `#[used(linker)]` instead of `#[used]`, so that the linker keeps them even
+//!   where it would drop unreferenced sections; those of statics and shutdown
+//!   functions stay `#[used]`. `used(linker)` is unstable: the feature needs a
+//!   nightly compiler and `#![feature(used_with_arg)]`. It is not additive:
+//!   cargo builds `vorn` once per build, with the features that all the crates
+//!   depending on it ask for, so once any crate of a build enables it, every
+//!   crate of that build that uses the attributes must enable
+//!   `#![feature(used_with_arg)]`, or fails with E0658 (on stable, it cannot).
+//!   Enable it only in a crate that controls its whole build, such as a
+//!   binary.
+//! * `trace`: every start-up and exit entry writes one line to stderr per
+//!   event (a start-up function run, a static computed at load or on first
+//!   read, an exit function registered and run) when the environment variable
+//!   `VORN_TRACE` is set and not empty at run time, on Linux, Android, Windows
+//!   and WASI (elsewhere nothing is written). The feature is additive: it only
+//!   makes tracing possible. Without the variable an entry pays one cached
+//!   check; without the feature nothing changes. The README shows the format.
 
 extern crate proc_macro;
 
@@ -131,9 +176,53 @@ mod bridge;
 /// }
 /// ```
 ///
-/// Reading such a static from another start-up function may find it not yet
-/// computed, which panics, unless a priority orders the two (see
-/// [Order](#order)).
+/// A read that comes before the start-up entry has run (from another
+/// start-up function or initializer, in any order or priority, or because the
+/// linker left the start-up code out) computes the value then; the entry
+/// later finds it stored. The initializer runs at most once per loaded image:
+///
+/// * a thread that reads the static while another thread runs the
+///   initializer waits for the value;
+/// * an initializer that reads its own static, directly or through others,
+///   panics with "#[vorn] static `NAME` was read while its initializer was
+///   running" (at load time that ends the process);
+/// * an initializer that panics on a read after `main` hands its panic to
+///   that reader, and every later read panics with "#[vorn] static `NAME` is
+///   poisoned: its initializer panicked".
+///
+/// Once the value is stored, a read is one atomic load and a branch. The
+/// static's type is what a plain static's would be: `&str` and
+/// `Option<&[u8]>` mean `'static` references, and the type must be `Sync`.
+///
+/// # In a section of your own
+///
+/// `#[vorn(link_section = "NAME")]`, on a function or a static, puts the
+/// pointer to its entry (an `unsafe extern "C" fn()`) in section `NAME`
+/// instead of the loader's table, on every target, for a runtime of your own
+/// that calls the entries: an operating system kernel, firmware, or a table
+/// that `main` walks between the linker's `__start_NAME` and `__stop_NAME`.
+/// It cannot be combined with a priority ("#[vorn] priority and link_section
+/// cannot be combined"), takes one string literal ("#[vorn] link_section must
+/// be a string literal"), and `#[kesh]` does not take it ("#[kesh] does not
+/// support link_section"): exit functions need the C runtime's exit list.
+///
+/// ```ignore
+/// #[vorn::vorn(link_section = "my_init")]
+/// fn register_driver() {}
+///
+/// extern "C" {
+///     static __start_my_init: unsafe extern "C" fn();
+///     static __stop_my_init: unsafe extern "C" fn();
+/// }
+///
+/// fn main() {
+///     let mut entry = unsafe { core::ptr::addr_of!(__start_my_init) };
+///     while entry < unsafe { core::ptr::addr_of!(__stop_my_init) } {
+///         unsafe { (*entry)() };
+///         entry = unsafe { entry.add(1) };
+///     }
+/// }
+/// ```
 ///
 /// # Order
 ///
@@ -204,7 +293,7 @@ mod bridge;
 ///
 /// and mutable statics, or statics exported under a symbol of their own
 /// (`#[no_mangle]`, `#[export_name = "..."]`, also inside `unsafe(...)`): the
-/// symbol would name the zero-sized wrapper, not the value.
+/// symbol would name the wrapper, not the value.
 ///
 /// ```compile_fail
 /// #[vorn::vorn]
@@ -233,8 +322,8 @@ pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {
 /// Runs a function when the process exits, or when the library that holds it
 /// is unloaded.
 ///
-/// The function must be private, take no parameters and return nothing. It runs
-/// once at normal termination: after `main` returns, on
+/// The function must be private, take no parameters and return nothing. It may
+/// be `unsafe`. It runs once at normal termination: after `main` returns, on
 /// `std::process::exit`, and after a panic in `main`. It does not run when the
 /// process is killed by a signal or aborts. On Windows, `std::process::exit`
 /// calls `ExitProcess`, which skips the C runtime's exit list, so it does not

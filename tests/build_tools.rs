@@ -2,9 +2,13 @@
 // includes it): how a variable's value splits into words, which variable
 // chooses a tool, and the C++ runtime per host.
 
+// The fallback compilers, `COMPILERS`, are checked against the documents in
+// tests/docs.rs.
 #[path = "../build_tools.rs"]
+#[allow(dead_code)]
 mod tools;
 
+use std::cell::RefCell;
 use std::collections::HashMap;
 
 #[test]
@@ -30,10 +34,18 @@ fn words_split_like_a_shell() {
 
 #[test]
 fn names_most_specific_first() {
-    assert_eq!(
-        tools::names("CXX", "x86_64-unknown-linux-gnu"),
-        ["CXX_x86_64-unknown-linux-gnu", "CXX_x86_64_unknown_linux_gnu", "HOST_CXX", "CXX"]
-    );
+    let cases: &[(&str, &str, &[&str])] = &[
+        (
+            "CXX",
+            "x86_64-unknown-linux-gnu",
+            &["CXX_x86_64-unknown-linux-gnu", "CXX_x86_64_unknown_linux_gnu", "HOST_CXX", "CXX"],
+        ),
+        // No dash: the underscored form is the same name, listed once.
+        ("CXXFLAGS", "wasm32", &["CXXFLAGS_wasm32", "HOST_CXXFLAGS", "CXXFLAGS"]),
+    ];
+    for (base, host, want) in cases {
+        assert_eq!(tools::names(base, host), *want, "names({:?}, {:?})", base, host);
+    }
 }
 
 #[test]
@@ -79,7 +91,27 @@ fn runtime_follows_the_host() {
     }
 }
 
+// build.rs asks cargo to rerun it when any of `names()` changes: `lookup`
+// must read those variables and no others, in that order, and none after
+// the one it takes, or a change to a variable it reads would go unnoticed.
 #[test]
-fn compilers_tried_in_order() {
-    assert_eq!(tools::COMPILERS, ["c++", "g++", "clang++"]);
+fn lookup_reads_the_watched_variables_in_order() {
+    const HOST: &str = "x86_64-unknown-linux-gnu";
+    let watched = tools::names("CXX", HOST);
+    // The variables set, and how many of `watched` are read.
+    let cases: &[(&[(&str, &str)], usize)] = &[
+        (&[], 4),
+        (&[("CXX_x86_64-unknown-linux-gnu", "g++")], 1),
+        (&[("CXX_x86_64-unknown-linux-gnu", " "), ("HOST_CXX", "clang++")], 3),
+        (&[("HOST_CXX", ""), ("CXX", "c++")], 4),
+    ];
+    for (set, reads) in cases {
+        let env: HashMap<&str, &str> = set.iter().copied().collect();
+        let read = RefCell::new(Vec::new());
+        tools::lookup("CXX", HOST, |name| {
+            read.borrow_mut().push(name.to_string());
+            env.get(name).map(|v| v.to_string())
+        });
+        assert_eq!(*read.borrow(), watched[..*reads], "with {:?}", set);
+    }
 }

@@ -3,28 +3,46 @@
 //! show at run time that every start-up function, load-time static and
 //! shutdown function did its work.
 //!
-//! The four packages share one target directory, under the outer build's,
-//! so the crate and its engine build once.
+//! The editions are the packages `tests/editions/e<edition>`, and what the
+//! fixture prints is `tests/editions/fixture/expected-output`: its first line
+//! once `main`'s checks passed, then one line per shutdown function, sorted
+//! (the exit list runs them in no promised order).  scripts/msrv.sh reads
+//! both the same way.
+//!
+//! The packages share one target directory, under the outer build's, so the
+//! crate and its engine build once.
 
 use std::env;
+use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::Command;
 
-const EDITIONS: [&str; 4] = ["2015", "2018", "2021", "2024"];
+fn editions_dir() -> PathBuf {
+    Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/editions")
+}
 
-/// What `main` prints once all its checks passed.
-const STARTUP_LINE: &str = "start-up ok";
+/// The editions with a package: the directories `e<digits>`, in order.
+fn editions() -> Vec<String> {
+    let mut editions: Vec<String> = fs::read_dir(editions_dir())
+        .expect("tests/editions")
+        .map(|entry| entry.expect("a directory entry").file_name().to_string_lossy().into_owned())
+        .filter_map(|name| {
+            let edition = name.strip_prefix('e')?;
+            let digits = !edition.is_empty() && edition.bytes().all(|b| b.is_ascii_digit());
+            digits.then(|| edition.to_string())
+        })
+        .collect();
+    editions.sort();
+    editions
+}
 
-/// What the shutdown functions print after that, in the order the exit list
-/// runs them, which nothing promises; compared sorted.
-const SHUTDOWN_LINES: [&str; 6] = [
-    "shutdown: documented_farewell",
-    "shutdown: farewell",
-    "shutdown: from_macro_exit",
-    "shutdown: in_module",
-    "shutdown: private_from_macro_exit",
-    "shutdown: unsafe_farewell",
-];
+/// The fixture's expected output: the start-up line, then the sorted
+/// shutdown lines.
+fn expected_output() -> Vec<String> {
+    let path = editions_dir().join("fixture/expected-output");
+    let text = fs::read_to_string(&path).unwrap_or_else(|e| panic!("{}: {}", path.display(), e));
+    text.lines().map(str::to_string).collect()
+}
 
 fn target_dir() -> PathBuf {
     // CARGO_TARGET_TMPDIR is `<target dir>/tmp`.
@@ -35,10 +53,19 @@ fn target_dir() -> PathBuf {
 }
 
 fn manifest(edition: &str) -> PathBuf {
-    Path::new(env!("CARGO_MANIFEST_DIR"))
-        .join("tests/editions")
-        .join(format!("e{}", edition))
-        .join("Cargo.toml")
+    editions_dir().join(format!("e{}", edition)).join("Cargo.toml")
+}
+
+/// The package in `e<edition>` must declare that edition.
+fn declared(edition: &str) -> Result<(), String> {
+    let path = manifest(edition);
+    let text = fs::read_to_string(&path).map_err(|e| format!("{}: {}", path.display(), e))?;
+    let want = format!("edition = \"{}\"", edition);
+    if text.lines().any(|line| line.trim() == want) {
+        Ok(())
+    } else {
+        Err(format!("{} does not declare {}", path.display(), want))
+    }
 }
 
 /// Runs `cargo SUBCOMMAND` on the edition's package with warnings denied;
@@ -72,7 +99,7 @@ fn cargo(subcommand: &str, edition: &str, extra: &[&str]) -> Result<(), String> 
 }
 
 /// Runs the built fixture and checks what it printed, before and after `main` returned.
-fn run(edition: &str) -> Result<(), String> {
+fn run(edition: &str, expected: &[String]) -> Result<(), String> {
     let binary = target_dir().join("debug").join(format!(
         "vorn-edition-{}{}",
         edition,
@@ -82,38 +109,39 @@ fn run(edition: &str) -> Result<(), String> {
         Command::new(&binary).output().map_err(|e| format!("{}: {}", binary.display(), e))?;
     let stdout = String::from_utf8_lossy(&output.stdout);
     let mut lines: Vec<&str> = stdout.lines().collect();
-    let shutdown = if lines.first() == Some(&STARTUP_LINE) {
-        let mut rest = lines.split_off(1);
-        rest.sort_unstable();
-        rest
-    } else {
-        Vec::new()
-    };
-    if output.status.success() && shutdown == SHUTDOWN_LINES {
+    if lines.len() > 1 {
+        lines[1..].sort_unstable();
+    }
+    if output.status.success() && lines == expected {
         Ok(())
     } else {
         Err(format!(
-            "the fixture ({}) printed, expecting {:?} then {:?}:\n{}{}",
+            "the fixture ({}) printed, expecting {:?} (after the first line, in any order):\n{}{}",
             output.status,
-            STARTUP_LINE,
-            SHUTDOWN_LINES,
+            expected,
             stdout,
             String::from_utf8_lossy(&output.stderr)
         ))
     }
 }
 
-fn check(edition: &str) -> Result<(), String> {
+fn check(edition: &str, expected: &[String]) -> Result<(), String> {
+    declared(edition)?;
     cargo("build", edition, &[])?;
-    run(edition)?;
+    run(edition, expected)?;
     cargo("clippy", edition, &["--", "-D", "warnings"])
 }
 
 #[test]
 fn every_edition_builds_lints_clean_and_runs() {
-    let failures: Vec<String> = EDITIONS
+    let editions = editions();
+    assert!(!editions.is_empty(), "no package tests/editions/e<edition>");
+    let expected = expected_output();
+    let failures: Vec<String> = editions
         .iter()
-        .filter_map(|edition| check(edition).err().map(|e| format!("edition {}: {}", edition, e)))
+        .filter_map(|edition| {
+            check(edition, &expected).err().map(|e| format!("edition {}: {}", edition, e))
+        })
         .collect();
     assert!(failures.is_empty(), "\n{}", failures.join("\n\n"));
 }

@@ -291,6 +291,9 @@ const Str& trace_module(const Options& opt) {
                 let p = unsafe { getenv(b"VORN_TRACE_EPOCH\0".as_ptr()) };
                 let mut value: u64 = 0;
                 if p.is_null() {
+                    // The first `setenv` builds the environment anew, which
+                    // takes long enough to count: the time is taken after it.
+                    unsafe { setenv(b"VORN_TRACE_EPOCH\0".as_ptr(), b"0\0".as_ptr(), 1) };
                     value = super::sys::now();
                     let mut digits = [0u8; 24];
                     let mut n = digits.len() - 1;

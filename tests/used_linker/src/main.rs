@@ -1,8 +1,10 @@
-// Start-up functions built with the used_linker feature of vorn.
+// Start-up functions, a load-time static and a shutdown function built with
+// the used_linker feature of vorn, beside a second crate (other/) that uses
+// the attributes too.
 #![feature(used_with_arg)]
 
 use std::sync::atomic::{AtomicU32, Ordering};
-use vorn::vorn;
+use vorn::{kesh, vorn};
 
 static STARTS: AtomicU32 = AtomicU32::new(0);
 
@@ -16,6 +18,19 @@ fn second() {
     STARTS.fetch_add(10, Ordering::SeqCst);
 }
 
+#[vorn]
+static LIMIT: u32 = 64;
+
+#[kesh]
+fn farewell() {
+    println!("exit: main");
+}
+
 fn main() {
-    println!("starts={}", STARTS.load(Ordering::SeqCst));
+    println!("starts={} limit={}", STARTS.load(Ordering::SeqCst), *LIMIT);
+    println!(
+        "other: starts={} greeting={}",
+        used_linker_other::STARTS.load(Ordering::SeqCst),
+        *used_linker_other::GREETING
+    );
 }

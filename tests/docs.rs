@@ -1,0 +1,478 @@
+//! The documents against the sources they describe, so that neither can
+//! change alone:
+//!
+//! - the table of supported targets, `kTargets` in core/src/targets.cpp (one
+//!   row per system: its `cfg`, group, section, ordered section or the
+//!   wording of the refusal of a priority, whether `#[kesh]` works), against
+//!   the targets tables of README.md and of the crate docs (src/lib.rs): each
+//!   system in exactly one row, with its section, its ordered section or the
+//!   refusal, its exit registration; no row for a system the engine lacks;
+//! - every message of the crate's own that the documents quote, against the
+//!   messages the compiler printed in tests/ui/*.stderr and those that
+//!   targets.cpp composes; a message with a static's name in it ("... `NAME`
+//!   ..."), against the string literals of the engine that it is made of;
+//! - the compilers build.rs falls back on (build_tools.rs), against the
+//!   README and the crate docs.
+
+// Only the fallback compilers are read here.
+#[path = "../build_tools.rs"]
+#[allow(dead_code)]
+mod tools;
+
+use std::fs;
+use std::path::Path;
+
+fn read(path: &str) -> String {
+    let path = Path::new(env!("CARGO_MANIFEST_DIR")).join(path);
+    fs::read_to_string(&path).unwrap_or_else(|e| panic!("{}: {}", path.display(), e))
+}
+
+fn readme() -> String {
+    read("README.md")
+}
+
+/// The crate docs: the `//!` and `///` lines of src/lib.rs, without their
+/// markers.  A fence chosen by `#[cfg_attr(..., doc = "```")]` counts once
+/// for the run of such lines.
+fn crate_docs() -> String {
+    let mut docs = String::new();
+    let mut cfg_fence = false;
+    for line in read("src/lib.rs").lines() {
+        let line = line.trim_start();
+        if line.starts_with("#[cfg_attr(") && line.contains("doc = \"```") {
+            if !cfg_fence {
+                docs.push_str("```\n");
+            }
+            cfg_fence = true;
+            continue;
+        }
+        cfg_fence = false;
+        if let Some(text) = line.strip_prefix("//!").or_else(|| line.strip_prefix("///")) {
+            docs.push_str(text.strip_prefix(' ').unwrap_or(text));
+            docs.push('\n');
+        }
+    }
+    docs
+}
+
+/// Text with every run of white space made one space, so that a phrase
+/// wrapped over lines is still found.
+fn flat(text: &str) -> String {
+    text.split_whitespace().collect::<Vec<_>>().join(" ")
+}
+
+// ---- core/src/targets.cpp
+
+/// One row of `kTargets`.
+#[derive(Debug)]
+struct Target {
+    /// The predicate as Rust reads it: `target_os = "linux"`.
+    cfg: String,
+    group: String,
+    section: String,
+    ordered: Option<String>,
+    /// The end of the refusal of a priority, from the constant the row names.
+    unordered: Option<String>,
+    exit: bool,
+}
+
+impl Target {
+    /// What the documents name the system by: the `target_os` value, or the
+    /// bare predicate (`windows`).
+    fn system(&self) -> String {
+        let pairs = cfg_pairs(&self.cfg);
+        match pairs.iter().find(|(key, _)| key == "target_os") {
+            Some((_, value)) => value.clone(),
+            None if pairs.is_empty() => self.cfg.clone(),
+            None => panic!("a row without target_os: {:?}", self.cfg),
+        }
+    }
+
+    /// The rest of the predicate, each as written in Rust: `target_family = "wasm"`.
+    fn conditions(&self) -> Vec<String> {
+        cfg_pairs(&self.cfg)
+            .into_iter()
+            .filter(|(key, _)| key != "target_os")
+            .map(|(key, value)| format!("{} = \"{}\"", key, value))
+            .collect()
+    }
+}
+
+/// The `key = "value"` pairs of a predicate.
+fn cfg_pairs(cfg: &str) -> Vec<(String, String)> {
+    let mut pairs = Vec::new();
+    let mut rest = cfg;
+    while let Some(eq) = rest.find(" = \"") {
+        let key_start =
+            rest[..eq].rfind(|c: char| !(c.is_alphanumeric() || c == '_')).map_or(0, |i| i + 1);
+        let key = rest[key_start..eq].to_string();
+        let value_start = eq + 4;
+        let value_end = value_start + rest[value_start..].find('"').expect("a closing quote");
+        pairs.push((key, rest[value_start..value_end].to_string()));
+        rest = &rest[value_end + 1..];
+    }
+    pairs
+}
+
+/// A C++ string literal's contents, from just after its opening quote;
+/// returns the text and the rest after the closing quote.
+fn cpp_string(text: &str) -> (String, &str) {
+    let mut out = String::new();
+    let mut chars = text.char_indices();
+    while let Some((i, c)) = chars.next() {
+        match c {
+            '"' => return (out, &text[i + 1..]),
+            '\\' => out.push(chars.next().expect("an escaped character").1),
+            c => out.push(c),
+        }
+    }
+    panic!("an unterminated string literal: {:?}", text);
+}
+
+/// The fields of one row, split at the commas outside string literals.
+fn row_fields(row: &str) -> Vec<Field> {
+    let mut fields = Vec::new();
+    let mut rest = row.trim();
+    while !rest.is_empty() {
+        if let Some(s) = rest.strip_prefix('"') {
+            let (value, after) = cpp_string(s);
+            fields.push(Field::Str(value));
+            rest = after;
+        } else {
+            let end = rest.find(',').unwrap_or(rest.len());
+            fields.push(Field::Word(rest[..end].trim().to_string()));
+            rest = &rest[end..];
+        }
+        rest = rest.trim_start();
+        rest = rest.strip_prefix(',').unwrap_or(rest).trim_start();
+    }
+    fields
+}
+
+#[derive(Debug)]
+enum Field {
+    Str(String),
+    Word(String),
+}
+
+/// The value of `const char* const NAME = "...";` in targets.cpp.
+fn cpp_constant(source: &str, name: &str) -> String {
+    let decl = format!("const char* const {} = \"", name);
+    let start = source.find(&decl).unwrap_or_else(|| panic!("targets.cpp declares no {}", name));
+    cpp_string(&source[start + decl.len()..]).0
+}
+
+fn targets() -> Vec<Target> {
+    let source = read("core/src/targets.cpp");
+    let start = source.find("kTargets[] = {").expect("targets.cpp has kTargets[]");
+    let body = &source[start + "kTargets[] = {".len()..];
+    let body = &body[..body.find("\n};").expect("kTargets[] ends with `};`")];
+    // Without comments, each row is one `{...}`; none holds a brace.
+    let body: String = body
+        .lines()
+        .map(|line| if line.trim_start().starts_with("//") { "" } else { line })
+        .collect::<Vec<_>>()
+        .join("\n");
+    let mut rows = Vec::new();
+    for chunk in body.split('{').skip(1) {
+        let row = &chunk[..chunk.find('}').expect("a row ends with `}`")];
+        let fields = row_fields(row);
+        let text = |i: usize| match &fields[i] {
+            Field::Str(s) => Some(s.clone()),
+            Field::Word(w) if w == "nullptr" => None,
+            Field::Word(w) => panic!("field {} of {:?} is {}", i, row, w),
+        };
+        let word = |i: usize| match &fields[i] {
+            Field::Word(w) => w.clone(),
+            Field::Str(s) => panic!("field {} of {:?} is the string {:?}", i, row, s),
+        };
+        assert_eq!(fields.len(), 6, "a row of kTargets: {:?}", row);
+        rows.push(Target {
+            cfg: text(0).expect("a predicate"),
+            group: word(1),
+            section: text(2).expect("a section"),
+            ordered: text(3),
+            unordered: match word(4).as_str() {
+                "nullptr" => None,
+                name => Some(cpp_constant(&source, name)),
+            },
+            exit: match word(5).as_str() {
+                "true" => true,
+                "false" => false,
+                other => panic!("the exit flag of {:?} is {}", row, other),
+            },
+        });
+    }
+    assert!(rows.len() > 1, "kTargets read as {:?}", rows);
+    rows
+}
+
+// ---- the documents' tables
+
+/// A markdown table: its header cells and its rows' cells.
+struct Table {
+    header: Vec<String>,
+    rows: Vec<Vec<String>>,
+}
+
+impl Table {
+    /// The table whose first header cell is `first`.
+    fn find(doc: &str, first: &str) -> Option<Table> {
+        let lines: Vec<&str> = doc.lines().map(str::trim).collect();
+        let start = lines.iter().position(|l| l.starts_with('|') && cells(l)[0] == first)?;
+        let rows = lines[start + 2..]
+            .iter()
+            .take_while(|l| l.starts_with('|'))
+            .map(|l| cells(l))
+            .collect();
+        Some(Table { header: cells(lines[start]), rows })
+    }
+
+    fn column(&self, name: &str) -> usize {
+        self.header
+            .iter()
+            .position(|h| h == name)
+            .unwrap_or_else(|| panic!("no column {:?} in {:?}", name, self.header))
+    }
+}
+
+fn cells(line: &str) -> Vec<String> {
+    let inner = line.trim().trim_start_matches('|').trim_end_matches('|');
+    inner.split('|').map(|c| c.trim().to_string()).collect()
+}
+
+/// The systems a first cell names: the words in backticks outside
+/// parentheses that are plain names (not `target_family = "wasm"`).
+fn systems(cell: &str) -> Vec<String> {
+    let mut outside = String::new();
+    let mut depth = 0;
+    for c in cell.chars() {
+        match c {
+            '(' => depth += 1,
+            ')' => depth -= 1,
+            c if depth == 0 => outside.push(c),
+            _ => {}
+        }
+    }
+    outside
+        .split('`')
+        .skip(1)
+        .step_by(2)
+        .filter(|w| !w.is_empty() && w.chars().all(|c| c.is_ascii_lowercase() || c == '_'))
+        .map(str::to_string)
+        .collect()
+}
+
+/// Every disagreement between `kTargets` and one document's table.
+fn table_faults(name: &str, doc: &str, targets: &[Target]) -> Vec<String> {
+    let table = match Table::find(doc, "`target_os`") {
+        Some(table) => table,
+        None => return vec![format!("{}: no table whose first column is `target_os`", name)],
+    };
+    let start_up = table.column("Start-up pointer goes to");
+    let exit = table.column("Exit registration");
+    let ordering = table.column("Ordering (priority)");
+    let mut faults = Vec::new();
+    let mut fault = |text: String| faults.push(format!("{}: {}", name, text));
+
+    for t in targets {
+        let system = t.system();
+        let rows: Vec<&Vec<String>> =
+            table.rows.iter().filter(|row| systems(&row[0]).contains(&system)).collect();
+        let row = match rows.as_slice() {
+            [row] => row,
+            _ => {
+                fault(format!("`{}` ({}) is in {} rows, not one", system, t.cfg, rows.len()));
+                continue;
+            }
+        };
+        for condition in t.conditions() {
+            if !row[0].contains(&format!("`{}`", condition)) {
+                fault(format!("the row of `{}` does not say `{}`", system, condition));
+            }
+        }
+        if !row[start_up].contains(&format!("`{}`", t.section)) {
+            fault(format!("`{}` starts up from `{}`: {:?}", system, t.section, row[start_up]));
+        }
+        match &t.ordered {
+            Some(prefix) => {
+                let ordered = format!("`{}NNNNN`", prefix);
+                if !row[ordering].contains(&ordered) || row[ordering].contains("refused") {
+                    fault(format!("`{}` orders in {}: {:?}", system, ordered, row[ordering]));
+                }
+            }
+            None => {
+                if !row[ordering].contains("refused") {
+                    fault(format!("`{}` refuses a priority: {:?}", system, row[ordering]));
+                }
+            }
+        }
+        let cxa = row[exit].contains("`__cxa_atexit`");
+        let registration = if !t.exit {
+            row[exit].contains("#[kesh] is not supported on the current target")
+        } else if t.group == "Group::Apple" {
+            cxa
+        } else {
+            row[exit].contains("`atexit`") && !cxa
+        };
+        if !registration {
+            let want = match (t.exit, t.group == "Group::Apple") {
+                (false, _) => "none, #[kesh] refused",
+                (true, true) => "`__cxa_atexit`",
+                (true, false) => "`atexit`",
+            };
+            fault(format!("`{}` registers exit code with {}: {:?}", system, want, row[exit]));
+        }
+    }
+
+    let known: Vec<String> = targets.iter().map(Target::system).collect();
+    let mut rest_refused = false;
+    for row in &table.rows {
+        let named = systems(&row[0]);
+        if named.is_empty() {
+            rest_refused |=
+                row[start_up].contains("#[vorn] is not supported on the current target");
+        }
+        for system in named.iter().filter(|s| !known.contains(s)) {
+            fault(format!("a row for `{}`, which kTargets does not have", system));
+        }
+    }
+    if !rest_refused {
+        fault("no row says that any other target gets \"#[vorn] is not supported on the current target\"".into());
+    }
+    faults
+}
+
+#[test]
+fn targets_tables_follow_the_engine() {
+    let targets = targets();
+    let mut faults = table_faults("README.md", &readme(), &targets);
+    faults.extend(table_faults("src/lib.rs", &crate_docs(), &targets));
+    assert!(
+        faults.is_empty(),
+        "the tables disagree with core/src/targets.cpp:\n{}",
+        faults.join("\n")
+    );
+}
+
+// ---- quoted messages
+
+/// What the compiler printed for the crate's refusals and the parser's
+/// errors, in tests/ui, and the messages targets.cpp composes.
+fn known_messages() -> Vec<String> {
+    let ui = Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/ui");
+    let mut messages = Vec::new();
+    for entry in fs::read_dir(&ui).expect("tests/ui") {
+        let path = entry.expect("a directory entry").path();
+        if path.extension().map_or(true, |e| e != "stderr") {
+            continue;
+        }
+        for line in fs::read_to_string(&path).expect("a .stderr file").lines() {
+            let line = line.trim();
+            let message =
+                line.strip_prefix("= help: message: ").or_else(|| line.strip_prefix("error: "));
+            if let Some(message) = message {
+                messages.push(message.to_string());
+            }
+        }
+    }
+    let mut unordered: Vec<String> = targets().into_iter().filter_map(|t| t.unordered).collect();
+    unordered.dedup();
+    for attr in ["vorn", "kesh"] {
+        messages.push(format!("#[{}] is not supported on the current target", attr));
+        for why in &unordered {
+            messages.push(format!("#[{}(priority)] is not supported on {}", attr, why));
+        }
+    }
+    messages
+}
+
+/// The messages a document quotes: the double-quoted phrases of its prose
+/// that start with `#[` or "expected `" (the parser's), or with "... " for
+/// the end of one, and in its code the comments `// error: MESSAGE`.
+fn quoted_messages(doc: &str) -> Vec<String> {
+    let mut prose = String::new();
+    let mut quoted = Vec::new();
+    let mut in_code = false;
+    for line in doc.lines() {
+        if line.trim_start().starts_with("```") {
+            in_code = !in_code;
+        } else if !in_code {
+            prose.push_str(line);
+            prose.push('\n');
+        } else if let Some(at) = line.find("// error: ") {
+            quoted.push(line[at + "// error: ".len()..].trim().to_string());
+        }
+    }
+    let prose = flat(&prose);
+    quoted.extend(
+        prose
+            .split('"')
+            .skip(1)
+            .step_by(2)
+            .filter(|q| q.starts_with("#[") || q.starts_with("expected `") || q.starts_with("... "))
+            .map(str::to_string),
+    );
+    quoted
+}
+
+/// Whether the engine's sources hold each part of a message around `NAME`
+/// as a string literal of its own (`"#[vorn] static \`" + name + "\` is ..."`).
+fn engine_composes(quote: &str, engine: &str) -> bool {
+    quote.split("NAME").all(|part| engine.contains(&format!("\"{}\"", part)))
+}
+
+#[test]
+fn quoted_messages_are_the_compilers() {
+    let known = known_messages();
+    let dir = Path::new(env!("CARGO_MANIFEST_DIR")).join("core/src");
+    let mut engine = String::new();
+    for entry in fs::read_dir(&dir).expect("core/src") {
+        let path = entry.expect("a directory entry").path();
+        if path.extension().map_or(false, |e| e == "cpp") {
+            engine.push_str(&fs::read_to_string(&path).expect("a source file"));
+        }
+    }
+    let mut faults = Vec::new();
+    for (name, doc) in [("README.md", readme()), ("src/lib.rs", crate_docs())] {
+        let quoted = quoted_messages(&doc);
+        assert!(!quoted.is_empty(), "{} quotes no message", name);
+        for quote in quoted {
+            // "...: ..." ends where the document stops quoting.
+            let found = if quote.contains("`NAME`") {
+                engine_composes(&quote, &engine)
+            } else {
+                match quote.strip_prefix("... ") {
+                    Some(end) => known.iter().any(|m| m.ends_with(end)),
+                    None => match quote.strip_suffix(": ...") {
+                        Some(start) => known.iter().any(|m| m.starts_with(&format!("{}: ", start))),
+                        None => known.contains(&quote),
+                    },
+                }
+            };
+            if !found {
+                faults.push(format!("{}: {:?}", name, quote));
+            }
+        }
+    }
+    assert!(faults.is_empty(), "quoted, but not what the compiler says:\n{}", faults.join("\n"));
+}
+
+// ---- the build script
+
+#[test]
+fn fallback_compilers_as_documented() {
+    let list: Vec<String> = tools::COMPILERS.iter().map(|c| format!("`{}`", c)).collect();
+    let (last, first) = list.split_last().expect("fallback compilers");
+    let said = format!("{} or {}", first.join(", "), last);
+    let listed = list.join(", ");
+    for (name, doc) in [("README.md", flat(&readme())), ("src/lib.rs", flat(&crate_docs()))] {
+        assert!(
+            doc.contains(&said) || doc.contains(&listed),
+            "{} does not name the fallback compilers as {} (or {})",
+            name,
+            said,
+            listed
+        );
+    }
+}

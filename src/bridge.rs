@@ -169,49 +169,62 @@ fn hole_index(literal: &str, is_tree: impl Fn(usize) -> bool) -> Result<usize, S
 
 /// The template with its holes filled: `$N` by the item's tree at record N,
 /// `$name` by `name` with the mixed-site span.  Iterative over the template's
-/// groups.
+/// groups; a group without a hole inside is kept as the compiler made it.
 fn fill(template: TokenStream, flat: &Flat) -> Result<TokenStream, String> {
-    type Level = (Vec<TokenTree>, Option<Group>, proc_macro::token_stream::IntoIter);
-    let mut levels: Vec<Level> = vec![(Vec::new(), None, template.into_iter())];
+    struct Level {
+        trees: Vec<TokenTree>,
+        group: Option<Group>,
+        iter: proc_macro::token_stream::IntoIter,
+        filled: bool,
+    }
+    let top = Level { trees: Vec::new(), group: None, iter: template.into_iter(), filled: false };
+    let mut levels = vec![top];
     loop {
         let level = levels.last_mut().expect("the outermost level stays until the end");
-        let tree = match level.2.next() {
+        let tree = match level.iter.next() {
             Some(TokenTree::Group(g)) => {
                 if levels.len() > MAX_TEMPLATE_DEPTH {
                     return Err("template nested too deeply".to_string());
                 }
-                let inner = g.stream().into_iter();
-                levels.push((Vec::new(), Some(g), inner));
+                let iter = g.stream().into_iter();
+                levels.push(Level { trees: Vec::new(), group: Some(g), iter, filled: false });
                 continue;
             }
-            Some(TokenTree::Punct(p)) if p.as_char() == '$' => match level.2.next() {
-                Some(TokenTree::Literal(l)) => {
-                    let at = hole_index(&l.to_string(), |i| {
-                        flat.trees.get(i).map_or(false, Option::is_some)
-                    })?;
-                    flat.trees[at].clone().expect("hole_index checked it")
+            Some(TokenTree::Punct(p)) if p.as_char() == '$' => {
+                level.filled = true;
+                match level.iter.next() {
+                    Some(TokenTree::Literal(l)) => {
+                        let at = hole_index(&l.to_string(), |i| {
+                            flat.trees.get(i).map_or(false, Option::is_some)
+                        })?;
+                        flat.trees[at].clone().expect("hole_index checked it")
+                    }
+                    Some(TokenTree::Ident(i)) => {
+                        TokenTree::Ident(Ident::new(&i.to_string(), Span::mixed_site()))
+                    }
+                    _ => return Err("`$` without a hole after it in the template".to_string()),
                 }
-                Some(TokenTree::Ident(i)) => {
-                    TokenTree::Ident(Ident::new(&i.to_string(), Span::mixed_site()))
-                }
-                _ => return Err("`$` without a hole after it in the template".to_string()),
-            },
+            }
             Some(tree) => tree,
             None => {
-                let (trees, group, _) = levels.pop().expect("a level is open");
-                let stream: TokenStream = trees.into_iter().collect();
-                let g = match group {
+                let done = levels.pop().expect("a level is open");
+                let g = match done.group {
                     Some(g) => g,
-                    None => return Ok(stream),
+                    None => return Ok(done.trees.into_iter().collect()),
                 };
-                let mut filled = Group::new(g.delimiter(), stream);
-                filled.set_span(g.span());
                 let parent = levels.last_mut().expect("a group has a parent level");
-                parent.0.push(TokenTree::Group(filled));
+                if done.filled {
+                    let mut filled = Group::new(g.delimiter(), done.trees.into_iter().collect());
+                    filled.set_span(g.span());
+                    parent.trees.push(TokenTree::Group(filled));
+                    parent.filled = true;
+                } else {
+                    parent.trees.push(TokenTree::Group(g));
+                }
                 continue;
             }
         };
-        level.0.push(tree);
+        level.trees.push(tree);
     }
 }
 

@@ -175,13 +175,15 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
                         ::core::result::Result::Err(2) => {
                             return unsafe { &*(*self.value.get()).as_ptr() };
                         }
+                        // `expect` panics as `panic!` does, for a fraction of
+                        // its compile time.
                         ::core::result::Result::Err(1) => {
-                            if self.owner.load(Ordering::Relaxed) == $me {
-                                ::core::panic!(@cycle@);
-                            }
+                            (self.owner.load(Ordering::Relaxed) != $me).then_some(()).expect(@cycle@);
                             ::core::hint::spin_loop();
                         }
-                        ::core::result::Result::Err(_) => ::core::panic!(@poisoned@),
+                        ::core::result::Result::Err($state) => {
+                            ($state != 3).then_some(()).expect(@poisoned@);
+                        }
                     }
                 }
             }

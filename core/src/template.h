@@ -20,7 +20,9 @@ struct Fill {
   const Str& value;
 };
 
-// `text` with each `@key@` replaced by its value.  A key that `fills` does
+// `text` with each `@key@` replaced by its value.  The template's own text
+// is squeezed as it is copied (the compiler lexes every expansion, and the
+// templates are written to be read); the values are copied as they are.  A key that `fills` does
 // not name is a fault of the generator; it stays as written, which the
 // engine's tests catch (`@` never stands in an expansion).
 template <std::size_t N>
@@ -29,7 +31,7 @@ Str fill(const char* text, const Fill (&fills)[N]) {
   while (*text) {
     const char* at = text;
     while (*at && *at != '@') ++at;
-    s.append(text, static_cast<std::size_t>(at - text));
+    squeeze(s, text, at);
     if (!*at) break;
     const char* end = at + 1;
     while (*end && *end != '@') ++end;

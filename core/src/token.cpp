@@ -23,6 +23,28 @@ bool link_groups(Tokens& ts) {
   return open.empty();
 }
 
+void squeeze(Str& s, const char* text, const char* end) {
+  bool blank = false;
+  while (text < end) {
+    const char c = *text;
+    if (c == '/' && text + 1 < end && text[1] == '/') {
+      while (text < end && *text != '\n') ++text;
+      blank = true;
+      continue;
+    }
+    if (c == ' ' || c == '\n' || c == '\t') {
+      blank = true;
+      ++text;
+      continue;
+    }
+    if (blank && !s.empty() && s.back() != ' ') s += ' ';
+    blank = false;
+    s += c;
+    ++text;
+  }
+  if (blank && !s.empty() && s.back() != ' ') s += ' ';
+}
+
 Str escape_str(const Str& value) {
   static const char hex[] = "0123456789abcdef";
   Str s;

@@ -96,6 +96,11 @@ inline Str display(const Token& t) { return t.raw ? "r#" + t.text : t.text; }
 // delimiters do not pair up.  Iterative: no recursion on nesting depth.
 bool link_groups(Tokens& ts);
 
+// Appends [text, end) with each run of blanks and `//` comments made one
+// space.  For fixed Rust text only: it knows nothing of string literals, so
+// it must hold none with a blank run or `//` inside.
+void squeeze(Str& s, const char* text, const char* end);
+
 // Rust source escaping for the contents of a plain string literal.
 Str escape_str(const Str& value);
 

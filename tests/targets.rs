@@ -2,13 +2,20 @@
 //! is expanded with `-Zunpretty=expanded` for one target of every supported
 //! family and for unsupported ones, once as it is and once with
 //! `--cfg priority` (which gives each of its items a priority), and the result
-//! is read back: which `link_section` each generated item keeps once
-//! `cfg_attr` has been evaluated, which `cfg`-chosen form of the exit
-//! registration remains, the entries' types and the absolute paths, the
-//! WebAssembly once-flags, and which compile errors fire (the
-//! unsupported-target guard, `#[kesh]` without an exit list, the refusal of a
-//! priority on Apple targets).  The fixture is
-//! `no_core`, so no standard library for the target is needed.
+//! is read back once `cfg` and `cfg_attr` have been evaluated: which
+//! `link_section` each generated item keeps, which form of the exit
+//! registration and of the thread lookup of a start-up static remains, the
+//! entries' types, the re-emitted functions' qualifiers, the absolute paths,
+//! the C declarations, the WebAssembly once-flags, and which compile errors
+//! fire (the unsupported-target guard, `#[kesh]` without an exit list, the
+//! refusal of a priority on Apple targets; none for an entry in a section of
+//! the user's).  The fixture is `no_core`, so no standard library for the
+//! target is needed.  The expansion read is the one without the `trace`
+//! feature.
+//!
+//! Compilers that know `unsafe extern` and `unsafe(link_section)` get those
+//! forms (`cfg(vorn_unsafe_extern)`, set for this test as for the macro);
+//! `RUSTFLAGS="--cfg vorn_unsafe_extern"` shows them on any compiler.
 
 use std::path::{Path, PathBuf};
 use std::process::Command;
@@ -39,39 +46,12 @@ const LINUX: Family = Family {
     exit: true,
     wasm: false,
 };
-const ELF: Family = Family {
-    sections: &[".init_array"],
-    ordered: Some(".init_array."),
-    apple: false,
-    supported: true,
-    exit: true,
-    wasm: false,
-};
-const APPLE: Family = Family {
-    sections: &["__DATA,__mod_init_func"],
-    ordered: None,
-    apple: true,
-    supported: true,
-    exit: true,
-    wasm: false,
-};
-const WINDOWS: Family = Family {
-    sections: &[".CRT$XCU"],
-    ordered: Some(".CRT$XCT"),
-    apple: false,
-    supported: true,
-    exit: true,
-    wasm: false,
-};
+const ELF: Family = Family { sections: &[".init_array"], ..LINUX };
+const APPLE: Family =
+    Family { sections: &["__DATA,__mod_init_func"], ordered: None, apple: true, ..LINUX };
+const WINDOWS: Family = Family { sections: &[".CRT$XCU"], ordered: Some(".CRT$XCT"), ..LINUX };
 /// WebAssembly with WASI: wasm-ld runs `.init_array`, wasi-libc has `atexit`.
-const WASI: Family = Family {
-    sections: &[".init_array"],
-    ordered: Some(".init_array."),
-    apple: false,
-    supported: true,
-    exit: true,
-    wasm: true,
-};
+const WASI: Family = Family { sections: &[".init_array"], wasm: true, ..LINUX };
 /// WebAssembly without a system: start-up items only.
 const WASM: Family = Family { exit: false, ..WASI };
 const NONE: Family = Family {
@@ -83,48 +63,169 @@ const NONE: Family = Family {
     wasm: false,
 };
 
-const TARGETS: &[(&str, &Family)] = &[
-    ("x86_64-unknown-linux-gnu", &LINUX),
-    ("aarch64-linux-android", &LINUX),
-    ("x86_64-unknown-freebsd", &ELF),
-    ("x86_64-unknown-netbsd", &ELF),
-    ("x86_64-unknown-openbsd", &ELF),
-    ("x86_64-unknown-dragonfly", &ELF),
-    ("x86_64-unknown-illumos", &ELF),
-    ("x86_64-unknown-haiku", &ELF),
-    ("x86_64-apple-darwin", &APPLE),
-    ("aarch64-apple-ios", &APPLE),
-    ("aarch64-apple-visionos", &APPLE),
-    ("aarch64-apple-tvos", &APPLE),
-    ("x86_64-pc-windows-msvc", &WINDOWS),
-    ("x86_64-pc-windows-gnu", &WINDOWS),
-    ("wasm32-wasip1", &WASI),
-    ("wasm32-wasip2", &WASI),
-    ("wasm32-unknown-unknown", &WASM),
-    ("wasm64-unknown-unknown", &WASM),
-    ("wasm32-unknown-emscripten", &NONE),
-    ("wasm32v1-none", &NONE),
-    ("x86_64-unknown-none", &NONE),
+/// How the storage of a start-up static names the running thread.
+#[derive(Clone, Copy)]
+enum Thread {
+    /// `pthread_self`, whose `pthread_t` is a pointer or an unsigned long.
+    Pthread,
+    /// illumos' `pthread_t` is an unsigned int.
+    PthreadU32,
+    /// `GetCurrentThreadId`.
+    Windows,
+    /// A constant: neither Unix nor Windows, nor WASI with threads.
+    Single,
+}
+
+const TARGETS: &[(&str, &Family, Thread)] = &[
+    ("x86_64-unknown-linux-gnu", &LINUX, Thread::Pthread),
+    ("aarch64-linux-android", &LINUX, Thread::Pthread),
+    ("x86_64-unknown-freebsd", &ELF, Thread::Pthread),
+    ("x86_64-unknown-netbsd", &ELF, Thread::Pthread),
+    ("x86_64-unknown-openbsd", &ELF, Thread::Pthread),
+    ("x86_64-unknown-dragonfly", &ELF, Thread::Pthread),
+    ("x86_64-unknown-illumos", &ELF, Thread::PthreadU32),
+    ("x86_64-unknown-haiku", &ELF, Thread::Pthread),
+    ("x86_64-apple-darwin", &APPLE, Thread::Pthread),
+    ("aarch64-apple-ios", &APPLE, Thread::Pthread),
+    ("aarch64-apple-visionos", &APPLE, Thread::Pthread),
+    ("aarch64-apple-tvos", &APPLE, Thread::Pthread),
+    ("x86_64-pc-windows-msvc", &WINDOWS, Thread::Windows),
+    ("x86_64-pc-windows-gnu", &WINDOWS, Thread::Windows),
+    ("wasm32-wasip1", &WASI, Thread::Pthread),
+    ("wasm32-wasip2", &WASI, Thread::Pthread),
+    ("wasm32-unknown-unknown", &WASM, Thread::Single),
+    ("wasm64-unknown-unknown", &WASM, Thread::Single),
+    ("wasm32-unknown-emscripten", &NONE, Thread::Pthread),
+    ("wasm32v1-none", &NONE, Thread::Single),
+    ("x86_64-unknown-none", &NONE, Thread::Single),
 ];
 
-/// The fixture's items, in its order: their attribute, and their priority
-/// under `--cfg priority`.
-const ITEMS: [(&str, u32); 3] = [("vorn", 200), ("vorn", 150), ("kesh", 300)];
-/// The statics that the loader reads from the initializer table: one per
-/// start-up function, one per start-up static, one per shutdown function.
-const REGISTRATIONS: &[&str] =
-    &["static init___rust_vorn___vorn", "static CONFIG___rust_vorn___vorn", "static __kesh_export"];
-/// The functions that those statics point at.
-const ENTRIES: &[&str] = &["fn init___rust_vorn___vorn", "fn initer", "fn __kesh_atexit"];
-/// The function handed to the C runtime's exit list.
-const SHUTDOWN: &str = "fn cleanup___rust_kesh___kesh";
+#[derive(PartialEq)]
+enum Kind {
+    /// `#[vorn]` on a function.
+    Startup,
+    /// `#[vorn]` on a static.
+    Static,
+    /// `#[kesh]`.
+    Exit,
+}
+
+/// Where an item's registration goes.
+enum Place {
+    /// The target's section, or with `--cfg priority` its ordered section
+    /// with this priority.
+    Target(u32),
+    /// This section of the user's, on every target.
+    Own(&'static str),
+}
+
+/// One item of the fixture.
+struct Item {
+    kind: Kind,
+    name: &'static str,
+    /// Its priority under `--cfg priority`, or its own section whatever the
+    /// target (`link_section = "..."`).
+    place: Place,
+    /// The function as the expansion re-emits it; empty for the static.
+    reemitted: &'static str,
+    /// How the generated code calls it.
+    call: &'static str,
+}
+
+/// The fixture's items, in its order.
+const ITEMS: &[Item] = &[
+    Item {
+        kind: Kind::Startup,
+        name: "init",
+        place: Place::Target(200),
+        reemitted: "extern \"C\" fn init() { setup(); }",
+        call: "init()",
+    },
+    Item { kind: Kind::Static, name: "CONFIG", place: Place::Target(150), reemitted: "", call: "" },
+    Item {
+        kind: Kind::Exit,
+        name: "cleanup",
+        place: Place::Target(300),
+        reemitted: "extern \"C\" fn cleanup() { finish(); }",
+        call: "cleanup()",
+    },
+    Item {
+        kind: Kind::Startup,
+        name: "raw_init",
+        place: Place::Target(1000),
+        reemitted: "unsafe extern \"C\" fn raw_init() { setup(); }",
+        call: "unsafe { raw_init() }",
+    },
+    Item {
+        kind: Kind::Exit,
+        name: "raw_cleanup",
+        place: Place::Target(65534),
+        reemitted: "unsafe extern \"C\" fn raw_cleanup() { finish(); }",
+        call: "unsafe { raw_cleanup() }",
+    },
+    Item {
+        kind: Kind::Startup,
+        name: "const_init",
+        place: Place::Target(101),
+        reemitted: "const extern \"C\" fn const_init() {}",
+        call: "const_init()",
+    },
+    Item {
+        kind: Kind::Startup,
+        name: "listed",
+        place: Place::Own("plugins"),
+        reemitted: "extern \"C\" fn listed() {}",
+        call: "listed()",
+    },
+];
+
+impl Item {
+    fn attr(&self) -> &'static str {
+        if self.kind == Kind::Exit {
+            "kesh"
+        } else {
+            "vorn"
+        }
+    }
+
+    /// The registration static, its entry function and (for `#[kesh]`) the
+    /// shutdown function all have this name.
+    fn registration(&self) -> String {
+        format!("{0}___rust_{1}___{1}", self.name, self.attr())
+    }
+}
+
+/// The first item of the fixture's own code in the expanded text: what
+/// precedes it are the stand-ins for `core`.
+const FIRST_ITEM: &str = "extern \"C\" fn init()";
+
+/// The once-flag that starts a WebAssembly entry, as the compiler prints it
+/// (whitespace folded).
+const ONCE: &str = "{ static ONCE: ::core::sync::atomic::AtomicBool = \
+                    ::core::sync::atomic::AtomicBool::new(false); \
+                    if ONCE.swap(true, ::core::sync::atomic::Ordering::Relaxed) { return; } }";
+
+/// The messages of a start-up static's storage.
+const PANICS: [&str; 2] = [
+    ".expect(\"#[vorn] static `CONFIG` was read while its initializer was running\");",
+    ".expect(\"#[vorn] static `CONFIG` is poisoned: its initializer panicked\");",
+];
+
+/// Names that the expansions must write as `::core::...` paths.
+const PRELUDE: &[&str] = &[
+    "Option", "Some", "None", "Result", "Ok", "Err", "Sync", "Send", "Drop", "Deref", "Fn",
+    "FnOnce", "Sized", "Copy", "Clone", "Box", "Vec", "String", "forget",
+];
 
 /// The compile errors that `family` should report, one per item, sorted.
 fn expected_errors(family: &Family, priority: bool) -> Vec<String> {
     let mut want: Vec<String> = ITEMS
         .iter()
-        .filter_map(|(attr, _)| {
-            if !family.supported || (*attr == "kesh" && !family.exit) {
+        .filter_map(|item| {
+            let attr = item.attr();
+            if let Place::Own(_) = item.place {
+                None
+            } else if !family.supported || (item.kind == Kind::Exit && !family.exit) {
                 Some(format!("error: #[{attr}] is not supported on the current target"))
             } else if priority && family.ordered.is_none() {
                 Some(format!(
@@ -143,45 +244,51 @@ fn expected_errors(family: &Family, priority: bool) -> Vec<String> {
 /// The `(section, item)` pairs that `family` should end up with, in the
 /// fixture's order.
 fn expected_placements(family: &Family, priority: bool) -> Vec<(String, String)> {
-    let Some((default, placements)) = family.sections.split_first() else {
-        return Vec::new();
-    };
-    let registration = |item: usize| match family.ordered {
-        Some(prefix) if priority => format!("{prefix}{:05}", ITEMS[item].1),
-        _ => default.to_string(),
-    };
+    let (default, placements) = family.sections.split_first().unwrap_or((&"", &[]));
     let startup = placements.contains(&".text.startup");
     let exit = placements.contains(&".text.exit");
-    let pair = |section: &str, item: &str| (section.to_owned(), item.to_owned());
     let mut want = Vec::new();
-    // Each registration static holds its entry function in its initializer.
-    want.push(pair(&registration(0), REGISTRATIONS[0]));
-    if startup {
-        want.push(pair(".text.startup", ENTRIES[0]));
-    }
-    want.push(pair(&registration(1), REGISTRATIONS[1]));
-    if startup {
-        want.push(pair(".text.startup", ENTRIES[1]));
-    }
-    // The exit registration also holds the function handed to the exit list.
-    want.push(pair(&registration(2), REGISTRATIONS[2]));
-    if exit {
-        want.push(pair(".text.exit", SHUTDOWN));
-    }
-    if startup {
-        want.push(pair(".text.startup", ENTRIES[2]));
+    for item in ITEMS {
+        let name = item.registration();
+        let section = match (&item.place, family.ordered) {
+            (Place::Own(section), _) => section.to_string(),
+            // No section where the target is not supported.
+            _ if !family.supported => continue,
+            (Place::Target(n), Some(prefix)) if priority => format!("{prefix}{n:05}"),
+            _ => default.to_string(),
+        };
+        // The registration static, then inside its initializer the entry and
+        // inside the entry of `#[kesh]` the shutdown function.
+        want.push((section, format!("static {name}")));
+        if startup {
+            want.push((".text.startup".to_owned(), format!("fn {name}")));
+        }
+        if exit && item.kind == Kind::Exit {
+            want.push((".text.exit".to_owned(), format!("fn {name}")));
+        }
     }
     want
 }
 
-/// Every `#[link_section = "..."]` attribute of the expanded text, with the
-/// item it is attached to (`static NAME` or `fn NAME`).
-fn placements(expanded: &str) -> Vec<(String, String)> {
-    const ATTR: &str = "#[link_section = \"";
+/// The two spellings of a placement attribute: `#[link_section = "S"]`
+/// before Rust 2024, `#[unsafe(link_section = "S")]` in it.
+const PLACEMENTS: [(&str, &str); 2] =
+    [("#[link_section = \"", "\"]"), ("#[unsafe(link_section = \"", "\")]")];
+
+/// Every placement attribute of the text, in order: its section, the item
+/// it is attached to (`static NAME` or `fn NAME`), and whether it is the
+/// `unsafe(...)` spelling.
+fn placements(text: &str) -> Vec<(String, String, bool)> {
     let mut found = Vec::new();
-    let mut rest = expanded;
-    while let Some(at) = rest.find(ATTR) {
-        let after = &rest[at + ATTR.len()..];
+    let mut rest = text;
+    loop {
+        let next = PLACEMENTS
+            .iter()
+            .enumerate()
+            .filter_map(|(form, (open, _))| Some((rest.find(open)?, form)))
+            .min();
+        let Some((at, form)) = next else { break };
+        let after = &rest[at + PLACEMENTS[form].0.len()..];
         let end = after.find('"').expect("unterminated link_section");
         let section = &after[..end];
         rest = &after[end..];
@@ -196,9 +303,134 @@ fn placements(expanded: &str) -> Vec<(String, String)> {
                 None => break String::from("<no item>"),
             }
         };
-        found.push((section.to_owned(), item));
+        found.push((section.to_owned(), item, form == 1));
     }
     found
+}
+
+/// `text` without its placement attributes.
+fn without_placements(text: &str) -> String {
+    let mut out = String::with_capacity(text.len());
+    let mut rest = text;
+    loop {
+        let next = PLACEMENTS
+            .iter()
+            .filter_map(|(open, close)| Some((rest.find(open)?, *open, *close)))
+            .min();
+        let Some((at, open, close)) = next else { break };
+        out.push_str(&rest[..at]);
+        let after = &rest[at + open.len()..];
+        let end = after.find(close).expect("unterminated link_section");
+        rest = after[end + close.len()..].trim_start();
+    }
+    out.push_str(rest);
+    out
+}
+
+/// The forms that the expansion of the fixture should contain, in the text
+/// without placements and with whitespace folded.
+fn expected_forms(family: &Family, thread: Thread) -> Vec<String> {
+    // The foreign blocks: `unsafe extern` where the compiler knows it.
+    let c = if cfg!(vorn_unsafe_extern) { "unsafe extern \"C\"" } else { "extern \"C\"" };
+    let system =
+        if cfg!(vorn_unsafe_extern) { "unsafe extern \"system\"" } else { "extern \"system\"" };
+    let once = if family.wasm { format!("{ONCE} ") } else { String::new() };
+    let used_fn = if cfg!(feature = "used_linker") { "#[used(linker)]" } else { "#[used]" };
+    let mut forms = Vec::new();
+    for item in ITEMS {
+        let r = item.registration();
+        if !item.reemitted.is_empty() {
+            forms.push(item.reemitted.to_owned());
+        }
+        // Every entry is a safe C function; the registration's type is the
+        // unsafe pointer that the loader calls.
+        forms.push(match item.kind {
+            Kind::Startup => format!(
+                "{used_fn} #[allow(non_upper_case_globals, non_snake_case)] #[doc(hidden)] \
+                 static {r}: unsafe extern \"C\" fn() = {{ #[allow(non_snake_case)] \
+                 extern \"C\" fn {r}() {{ {once}{call}; }} {r} }};",
+                call = item.call
+            ),
+            Kind::Static => format!(
+                "#[used] #[allow(non_upper_case_globals)] \
+                 static {r}: unsafe extern \"C\" fn() = {{ extern \"C\" fn {r}() {{ \
+                 {name}.__cell.load(); }} {r} }};",
+                name = item.name
+            ),
+            Kind::Exit if family.apple => format!(
+                "#[used] #[allow(non_upper_case_globals)] \
+                 static {r}: unsafe extern \"C\" fn() = {{ #[allow(non_snake_case)] \
+                 extern \"C\" fn {r}() {{ {once}#[allow(non_snake_case)] \
+                 extern \"C\" fn {r}(_: *const u8) {{ {call} }} \
+                 {{ {c} {{ static __dso_handle: *const u8; \
+                 fn __cxa_atexit(cb: extern \"C\" fn(_: *const u8), arg: *const u8, \
+                 dso_handle: *const u8) -> i32; }} \
+                 unsafe {{ __cxa_atexit({r}, ::core::ptr::null(), \
+                 &raw const __dso_handle as *const u8) }}; }} }} {r} }};",
+                call = item.call
+            ),
+            Kind::Exit => format!(
+                "#[used] #[allow(non_upper_case_globals)] \
+                 static {r}: unsafe extern \"C\" fn() = {{ #[allow(non_snake_case)] \
+                 extern \"C\" fn {r}() {{ {once}#[allow(non_snake_case)] \
+                 extern \"C\" fn {r}() {{ {call} }} \
+                 {{ {c} {{ fn atexit(cb: extern \"C\" fn()) -> i32; }} \
+                 unsafe {{ atexit({r}) }}; }} }} {r} }};",
+                call = item.call
+            ),
+        });
+    }
+
+    // The start-up static: the storage's type in a module of its own, the
+    // wrapper named like the static holding the storage, filled on the first
+    // read.
+    forms.extend(
+        [
+            "#[doc(hidden)] #[allow(non_snake_case)] mod CONFIG___rust_vorn___storage { \
+             pub struct Cell<T> { state: ::core::sync::atomic::AtomicU8, \
+             owner: ::core::sync::atomic::AtomicUsize, \
+             value: ::core::cell::UnsafeCell<::core::mem::MaybeUninit<T>>, init: fn() -> T, }",
+            "unsafe impl<T: ::core::marker::Sync> ::core::marker::Sync for Cell<T> {}",
+            "impl ::core::ops::Drop for Poison<'_> { fn drop(&mut self) { \
+             if self.0.load(::core::sync::atomic::Ordering::Relaxed) == 1 { \
+             self.0.store(3, ::core::sync::atomic::Ordering::Release); } } }",
+            "pub const fn new(init: fn() -> T) -> Cell<T> { Cell { \
+             state: ::core::sync::atomic::AtomicU8::new(0), \
+             owner: ::core::sync::atomic::AtomicUsize::new(0), \
+             value: ::core::cell::UnsafeCell::new(::core::mem::MaybeUninit::uninit()), init, } }",
+            "#[inline] pub fn get(&self) -> &T { \
+             if self.state.load(::core::sync::atomic::Ordering::Acquire) != 2 { \
+             self.compute(false); } unsafe { &*(*self.value.get()).as_ptr() } }",
+            "let poison = Poison(&self.state); let value = (self.init)(); \
+             unsafe { (*self.value.get()).as_mut_ptr().write(value) }; \
+             self.state.store(2, Ordering::Release); ::core::mem::drop(poison); return; }",
+            "::core::hint::spin_loop();",
+            "#[doc(hidden)] #[allow(non_camel_case_types)] struct CONFIG<T: 'static> { \
+             __cell: CONFIG___rust_vorn___storage::Cell<T>, }",
+            "#[allow(clippy::redundant_closure)] static CONFIG: CONFIG<u32> = CONFIG { \
+             __cell: CONFIG___rust_vorn___storage::Cell::new(|| compute()) };",
+            "impl<T: 'static> ::core::ops::Deref for CONFIG<T> { type Target = T; #[inline] \
+             fn deref(&self) -> &T { self.__cell.get() } }",
+        ]
+        .map(String::from),
+    );
+    forms.extend(PANICS.map(String::from));
+    forms.push(match thread {
+        Thread::Pthread => format!(
+            "fn current_thread() -> usize {{ {c} {{ fn pthread_self() -> usize; }} \
+             unsafe {{ pthread_self() }} }}"
+        ),
+        Thread::PthreadU32 => format!(
+            "fn current_thread() -> usize {{ {c} {{ fn pthread_self() -> u32; }} \
+             unsafe {{ pthread_self() as usize }} }}"
+        ),
+        Thread::Windows => format!(
+            "fn current_thread() -> usize {{ {system} {{ fn GetCurrentThreadId() -> u32; }} \
+             unsafe {{ GetCurrentThreadId() as usize }} }}"
+        ),
+        Thread::Single => "fn current_thread() -> usize { 1 }".to_owned(),
+    });
+    forms
 }
 
 /// The proc-macro library that cargo built for this test, beside the test
@@ -257,67 +489,73 @@ fn expand(dylib: &Path, fixture: &Path, triple: &str, priority: bool) -> Output 
     }
 }
 
+/// Where `word` stands in `text` as a name of its own, not after `::` or
+/// `.`: a name that the expansion did not write as an absolute path.
+fn relative_uses<'a>(text: &'a str, word: &'a str) -> Vec<&'a str> {
+    let is_ident = |c: char| c.is_alphanumeric() || c == '_';
+    text.match_indices(word)
+        .filter(|&(at, _)| {
+            let before = &text[..at];
+            let after = &text[at + word.len()..];
+            !before.ends_with(is_ident)
+                && !after.starts_with(is_ident)
+                && !before.ends_with("::")
+                // A field or method named like it.
+                && !before.ends_with('.')
+        })
+        .map(|(at, _)| text.get(at.saturating_sub(40)..(at + word.len() + 20)).unwrap_or(word))
+        .collect()
+}
+
 /// Everything that is wrong with the expansion for `family`.
-fn check(family: &Family, priority: bool, out: &Output) -> Vec<String> {
+fn check(family: &Family, thread: Thread, priority: bool, out: &Output) -> Vec<String> {
     let mut wrong = Vec::new();
     let text = &out.stdout;
 
     let got = placements(text);
+    let pairs: Vec<(String, String)> = got.iter().map(|(s, i, _)| (s.clone(), i.clone())).collect();
     let want = expected_placements(family, priority);
-    if got != want {
-        wrong.push(format!("link sections:\n    got  {got:?}\n    want {want:?}"));
+    if pairs != want {
+        wrong.push(format!("link sections:\n    got  {pairs:?}\n    want {want:?}"));
+    }
+    if let Some((section, item, _)) = got.iter().find(|(_, _, u)| *u != cfg!(vorn_unsafe_extern)) {
+        wrong.push(format!("`{section}` on `{item}` is not in the compiler's spelling"));
     }
 
-    // The cfg-chosen forms of the exit registration: exactly one remains.
-    let (kept, gone) = if family.apple {
-        (["fn __cxa_atexit(", "fn cleanup___rust_kesh___kesh(_: *const u8)"], "fn atexit(")
-    } else {
-        (["fn atexit(", "fn cleanup___rust_kesh___kesh()"], "fn __cxa_atexit(")
-    };
-    for form in kept {
-        if !text.contains(form) {
+    let flat = text.split_whitespace().collect::<Vec<_>>().join(" ");
+    let flat = without_placements(&flat);
+    for form in expected_forms(family, thread) {
+        if !flat.contains(&form) {
             wrong.push(format!("`{form}` is missing"));
         }
     }
-    if text.contains(gone) {
-        wrong.push(format!("`{gone}` should be configured out"));
+
+    // One cfg-chosen form of each alternative remains.
+    let exits = ITEMS.iter().filter(|item| item.kind == Kind::Exit).count();
+    let (atexit, cxa) = if family.apple { (0, exits) } else { (exits, 0) };
+    for (decl, want) in
+        [("fn atexit(", atexit), ("fn __cxa_atexit(", cxa), ("fn current_thread(", 1)]
+    {
+        let n = flat.matches(decl).count();
+        if n != want {
+            wrong.push(format!("{n} `{decl}`, expected {want}"));
+        }
     }
-    if text.matches("fn do_atexit(").count() != 1 {
-        wrong.push("expected exactly one form of `do_atexit`".into());
+    let once = flat.matches("static ONCE:").count();
+    // On the entries of functions; a static's entry only reads the static.
+    let flagged = ITEMS.iter().filter(|item| item.kind != Kind::Static).count();
+    if once != if family.wasm { flagged } else { 0 } {
+        wrong.push(format!("{once} once-flags"));
     }
 
-    // The entries' types and the paths the expansion writes, as the compiler
-    // prints them (whitespace folded).
-    if family.supported {
-        let flat = text.split_whitespace().collect::<Vec<_>>().join(" ");
-        let mut forms = vec![
-            "static init___rust_vorn___vorn: unsafe extern \"C\" fn() =",
-            "unsafe extern \"C\" fn init___rust_vorn___vorn() {",
-            "static mut CONFIG___rust_vorn___storage: ::core::option::Option<u32> = \
-             ::core::option::Option::None;",
-            "let val: ::core::option::Option<u32> = ::core::option::Option::Some(compute());",
-        ];
-        if family.apple {
-            forms.push(
-                "__cxa_atexit(cb, ::core::ptr::null(), &__dso_handle as *const *const u8 as \
-                 *const u8);",
-            );
-        } else if family.wasm {
-            forms.push("fn atexit(cb: unsafe extern fn()) -> i32;");
-        } else {
-            forms.push("fn atexit(cb: unsafe extern fn());");
-        }
-        for form in forms {
-            if !flat.contains(form) {
-                wrong.push(format!("`{form}` is missing"));
-            }
-        }
-        if flat.contains("usize") {
-            wrong.push("an entry returns a value".into());
-        }
-        let once = flat.matches("static ONCE: ::core::sync::atomic::AtomicBool").count();
-        if once != if family.wasm { 3 } else { 0 } {
-            wrong.push(format!("{once} once-flags"));
+    // The expansion's own code names `core` and the prelude absolutely.
+    let generated = flat.find(FIRST_ITEM).map_or("", |at| &flat[at..]);
+    if generated.is_empty() {
+        wrong.push(format!("`{FIRST_ITEM}` is missing"));
+    }
+    for word in PRELUDE.iter().chain(&["core"]) {
+        for at in relative_uses(generated, word) {
+            wrong.push(format!("`{word}` without a leading `::`: ...{at}..."));
         }
     }
 
@@ -338,15 +576,27 @@ fn check(family: &Family, priority: bool, out: &Output) -> Vec<String> {
 fn each_target_keeps_its_own_sections_and_exit_registration() {
     let dylib = vorn_dylib();
     let fixture = Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/targets/fixture.rs");
-    let mut failures = Vec::new();
-    for priority in [false, true] {
-        for (triple, family) in TARGETS {
-            let out = expand(&dylib, &fixture, triple, priority);
-            for problem in check(family, priority, &out) {
-                let with = if priority { " with priorities" } else { "" };
-                failures.push(format!("{triple}{with}: {problem}"));
-            }
-        }
-    }
+    let runs: Vec<(&str, &Family, Thread, bool)> = [false, true]
+        .into_iter()
+        .flat_map(|priority| TARGETS.iter().map(move |&(t, f, th)| (t, f, th, priority)))
+        .collect();
+    // One compiler per run, all at once.
+    let failures: Vec<String> = std::thread::scope(|s| {
+        let handles: Vec<_> = runs
+            .iter()
+            .map(|&(triple, family, thread, priority)| {
+                let (dylib, fixture) = (&dylib, &fixture);
+                s.spawn(move || {
+                    let out = expand(dylib, fixture, triple, priority);
+                    let with = if priority { " with priorities" } else { "" };
+                    check(family, thread, priority, &out)
+                        .into_iter()
+                        .map(|problem| format!("{triple}{with}: {problem}"))
+                        .collect::<Vec<_>>()
+                })
+            })
+            .collect();
+        handles.into_iter().flat_map(|h| h.join().expect("check thread")).collect()
+    });
     assert!(failures.is_empty(), "{}", failures.join("\n"));
 }

@@ -32,6 +32,19 @@ Str trace_line(const char* event, const Token& name, const Args& args) {
 
 namespace {
 
+// A static's trace line, inside its storage's module, where the path and
+// the location come from the static's own module.
+Str static_trace(const Token& name, const Args& args) {
+  return fill(R"rs(
+    if traced {
+        let event = if at_load { "static computed at load" } else { "static computed on first read" };
+        __vorn_trace::line(event, self.path, @name@, self.file, self.line, @priority@,
+                           start, __vorn_trace::now());
+    }
+  )rs",
+              {Fill{"name", str_literal(display(name))}, Fill{"priority", to_str(args.priority)}});
+}
+
 // The entry's body with a trace: the user's function is called from a
 // function of the entry's own name, which hides the entry, so that nothing
 // the trace declares stands where the user's name is looked up.
@@ -105,142 +118,141 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
   const Str storage_ident = derive_ident(name, kSuffixStorage);
   // The wrapper's type parameter, which must not be the wrapper's own name.
   const Str param = name.text == "T" ? "U" : "T";
-  // The trace tells a value computed by the load-time entry from one
-  // computed on a read that came first.
-  const Str static_trace_line =
-      "if $at_load {" + trace_line("static computed at load", name, parsed) + "} else {" +
-      trace_line("static computed on first read", name, parsed) + "}";
 
   // The public static is the name the user reads: a value of the wrapper
-  // type, which hands out the stored value when dereferenced, computing it
-  // on the first read.  The storage, its type and the code that fills it are
-  // items of a block inside the public static's initializer, out of reach of
-  // every other item; the type is written only where a static's type stands,
-  // so an elided lifetime means 'static as it does in the plain static.
+  // type, which holds the storage and hands out the stored value when
+  // dereferenced, computing it on the first read.  The storage's type and
+  // the code that fills it live in a module of their own, whose fields
+  // nothing outside can touch and where no name of the user's module is in
+  // scope; the user's type is written only where a static's type stands, so
+  // an elided lifetime means 'static as it does in the plain static.
   //
-  // The storage's state: 0 empty, 1 being computed by the thread in `owner`,
-  // 2 stored, 3 poisoned (the initializer panicked).  A read that finds 1
-  // from the computing thread itself is a cycle; from any other thread, it
-  // waits.
+  // The state: 0 empty, 1 being computed by the thread in `owner`, 2 stored,
+  // 3 poisoned (the initializer panicked).  A read that finds 1 from the
+  // computing thread itself is a cycle; from any other thread, it waits.
   out = fill(R"rs(
     @guard@
     #[doc(hidden)]
-    #[allow(non_camel_case_types)]
-    @vis@ struct @ident@<@T@: 'static> { __get: fn() -> &'static @T@, @load_field@ }
-    @attrs@ @vis@ static @ident@: @ident@<@ty@> = {
-        #[allow(non_camel_case_types)]
-        struct @storage@<T: 'static> {
+    #[allow(non_snake_case)]
+    mod @storage@ {
+        pub struct Cell<T> {
             state: ::core::sync::atomic::AtomicU8,
             owner: ::core::sync::atomic::AtomicUsize,
             value: ::core::cell::UnsafeCell<::core::mem::MaybeUninit<T>>,
             init: fn() -> T,
+            @trace_fields@
         }
         // Shared by every thread that reads the static, written once, by the
         // thread that moved `state` from 0 to 1.
-        unsafe impl<T: ::core::marker::Sync + 'static> ::core::marker::Sync for @storage@<T> {}
-        impl<T: 'static> @storage@<T> {
-            #[inline]
-            fn get(&'static self) -> &'static T {
-                if self.state.load(::core::sync::atomic::Ordering::Acquire) == 2 {
-                    unsafe { &*(*self.value.get()).as_ptr() }
-                } else {
-                    self.compute(@first_read@)
+        unsafe impl<T: ::core::marker::Sync> ::core::marker::Sync for Cell<T> {}
+        struct Poison<'a>(&'a ::core::sync::atomic::AtomicU8);
+        impl ::core::ops::Drop for Poison<'_> {
+            fn drop(&mut self) {
+                if self.0.load(::core::sync::atomic::Ordering::Relaxed) == 1 {
+                    self.0.store(3, ::core::sync::atomic::Ordering::Release);
                 }
             }
-            @load_fn@
+        }
+        @thread@
+        @trace@
+        impl<T> Cell<T> {
+            pub const fn new(init: fn() -> T, @trace_params@) -> Cell<T> {
+                Cell {
+                    state: ::core::sync::atomic::AtomicU8::new(0),
+                    owner: ::core::sync::atomic::AtomicUsize::new(0),
+                    value: ::core::cell::UnsafeCell::new(::core::mem::MaybeUninit::uninit()),
+                    init,
+                    @trace_values@
+                }
+            }
+            #[inline]
+            pub fn get(&self) -> &T {
+                if self.state.load(::core::sync::atomic::Ordering::Acquire) != 2 {
+                    self.compute(false);
+                }
+                unsafe { &*(*self.value.get()).as_ptr() }
+            }
+            pub fn load(&self) {
+                if self.state.load(::core::sync::atomic::Ordering::Acquire) != 2 {
+                    self.compute(true);
+                }
+            }
             #[cold]
             #[inline(never)]
-            fn compute(&'static self, @at_load_param@) -> &'static T {
+            fn compute(&self, at_load: bool) {
                 use ::core::sync::atomic::Ordering;
-                @trace@
-                struct Poison(&'static ::core::sync::atomic::AtomicU8);
-                impl ::core::ops::Drop for Poison {
-                    fn drop(&mut self) { self.0.store(3, Ordering::Release); }
-                }
-                @thread@
-                let $me = current_thread();
+                let _ = at_load;
+                let me = current_thread();
                 loop {
                     match self.state.compare_exchange(0, 1, Ordering::Acquire, Ordering::Acquire) {
                         ::core::result::Result::Ok(_) => {
-                            self.owner.store($me, Ordering::Relaxed);
-                            let $poison = Poison(&self.state);
+                            self.owner.store(me, Ordering::Relaxed);
+                            let poison = Poison(&self.state);
                             @trace_begin@
-                            let $value = (self.init)();
-                            unsafe { (*self.value.get()).as_mut_ptr().write($value) };
-                            ::core::mem::forget($poison);
+                            let value = (self.init)();
+                            unsafe { (*self.value.get()).as_mut_ptr().write(value) };
                             self.state.store(2, Ordering::Release);
+                            ::core::mem::drop(poison);
                             @trace_end@
-                            return unsafe { &*(*self.value.get()).as_ptr() };
+                            return;
                         }
-                        ::core::result::Result::Err(2) => {
-                            return unsafe { &*(*self.value.get()).as_ptr() };
-                        }
+                        ::core::result::Result::Err(2) => return,
                         // `expect` panics as `panic!` does, for a fraction of
                         // its compile time.
                         ::core::result::Result::Err(1) => {
-                            (self.owner.load(Ordering::Relaxed) != $me).then_some(()).expect(@cycle@);
+                            (self.owner.load(Ordering::Relaxed) != me).then_some(()).expect(@cycle@);
                             ::core::hint::spin_loop();
                         }
-                        ::core::result::Result::Err($state) => {
-                            ($state != 3).then_some(()).expect(@poisoned@);
+                        ::core::result::Result::Err(state) => {
+                            (state != 3).then_some(()).expect(@poisoned@);
                         }
                     }
                 }
             }
         }
-        #[allow(non_upper_case_globals, clippy::redundant_closure)]
-        static @storage@: @storage@<@ty@> = @storage@ {
-            state: ::core::sync::atomic::AtomicU8::new(0),
-            owner: ::core::sync::atomic::AtomicUsize::new(0),
-            value: ::core::cell::UnsafeCell::new(::core::mem::MaybeUninit::uninit()),
-            init: || @expr@,
-        };
-        @ident@ { __get: || @storage@.get(), @load_value@ }
-    };
+    }
+    #[doc(hidden)]
+    #[allow(non_camel_case_types)]
+    @vis@ struct @ident@<@T@: 'static> { __cell: @storage@::Cell<@T@> }
+    #[allow(clippy::redundant_closure)]
+    @attrs@ @vis@ static @ident@: @ident@<@ty@> =
+        @ident@ { __cell: @storage@::Cell::new(|| @expr@, @trace_args@) };
     impl<@T@: 'static> ::core::ops::Deref for @ident@<@T@> {
         type Target = @T@;
         #[inline]
-        fn deref(&self) -> &'static @T@ { (self.__get)() }
+        fn deref(&self) -> &@T@ { self.__cell.get() }
     }
     #[used]
     #[allow(non_upper_case_globals)]
     @registration@
     static @vorn@: unsafe extern "C" fn() = {
         @startup@
-        extern "C" fn @vorn@() { @load@ }
+        extern "C" fn @vorn@() { @ident@.__cell.load(); }
         @vorn@
     };
   )rs",
              {Fill{"guard", guard(Attr::Vorn, parsed)},
+              Fill{"storage", storage_ident},
               Fill{"T", param},
               Fill{"vis", holes(input, st.vis.tokens)},
               Fill{"ident", hole(st.name)},
               Fill{"attrs", attrs(st.attrs)},
               Fill{"ty", holes(input, st.ty)},
               Fill{"expr", holes(input, st.expr)},
-              Fill{"storage", storage_ident},
               Fill{"thread", current_thread_fn(opt)},
-              Fill{"load_field", opt.trace ? "__load: fn()" : ""},
-              Fill{"load_value", opt.trace ? "__load: || " + storage_ident + ".load()" : Str()},
-              Fill{"load", opt.trace ? "(" + hole(st.name) + ".__load)();"
-                                     : "let _ = ::core::ops::Deref::deref(&" + hole(st.name) + ");"},
-              Fill{"first_read", opt.trace ? "false" : ""},
-              Fill{"at_load_param", opt.trace ? "$at_load: bool" : ""},
-              Fill{"load_fn", opt.trace ? R"rs(
-                fn load(&'static self) {
-                    if self.state.load(::core::sync::atomic::Ordering::Acquire) != 2 {
-                        self.compute(true);
-                    }
-                })rs" : ""},
-              Fill{"trace", opt.trace ? trace_module(opt) : Str()},
-              Fill{"trace_begin", opt.trace ? "let $traced = __vorn_trace::on(); "
-                                              "let $start = if $traced { __vorn_trace::now() } else { 0 };"
-                                            : ""},
-              Fill{"trace_end", opt.trace ? "if $traced {" + static_trace_line + "}" : Str()},
               Fill{"cycle", str_literal("#[vorn] static `" + display(name) +
                                         "` was read while its initializer was running")},
               Fill{"poisoned", str_literal("#[vorn] static `" + display(name) +
                                            "` is poisoned: its initializer panicked")},
+              Fill{"trace", opt.trace ? trace_module(opt) : Str()},
+              Fill{"trace_fields", opt.trace ? "path: &'static str, file: &'static str, line: u32," : ""},
+              Fill{"trace_params", opt.trace ? "path: &'static str, file: &'static str, line: u32" : ""},
+              Fill{"trace_values", opt.trace ? "path, file, line," : ""},
+              Fill{"trace_args", opt.trace ? "::core::module_path!(), ::core::file!(), ::core::line!()" : ""},
+              Fill{"trace_begin", opt.trace ? "let traced = __vorn_trace::on(); "
+                                              "let start = if traced { __vorn_trace::now() } else { 0 };"
+                                            : ""},
+              Fill{"trace_end", opt.trace ? static_trace(name, parsed) : Str()},
               Fill{"registration", registration_block(parsed, opt)},
               Fill{"vorn", vorn_ident},
               Fill{"startup", startup_placement(opt)}});

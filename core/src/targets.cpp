@@ -195,11 +195,11 @@ const char* extern_block(const Options& opt) {
 
 // C names the running thread with `pthread_self` (a pointer or an unsigned
 // long everywhere here but illumos, whose `pthread_t` is an unsigned int),
-// Windows with `GetCurrentThreadId`.  WebAssembly has threads only with the
-// `atomics` feature, and then only WASI has a C library that names them.
-// Anything else (WebAssembly without threads, a target without an operating
-// system whose runtime puts start-up entries in a section of its own) is
-// taken to run one thread.
+// Windows with `GetCurrentThreadId`; wasi-libc has `pthread_self` with and
+// without threads (a stable compiler does not tell the two apart: it hides
+// the `atomics` target feature).  Anything else (wasm32-unknown-unknown, a
+// target without an operating system whose runtime puts start-up entries in
+// a section of its own) is taken to run one thread.
 const Str& current_thread_fn(const Options& opt) {
   static const char* const text = R"rs(
     #[cfg(windows)]
@@ -212,13 +212,12 @@ const Str& current_thread_fn(const Options& opt) {
         @unsafe@extern "C" { fn pthread_self() -> u32; }
         unsafe { pthread_self() as usize }
     }
-    #[cfg(any(all(unix, not(target_os = "illumos")),
-              all(target_os = "wasi", target_feature = "atomics")))]
+    #[cfg(any(all(unix, not(target_os = "illumos")), target_os = "wasi"))]
     fn current_thread() -> usize {
         @unsafe@extern "C" { fn pthread_self() -> usize; }
         unsafe { pthread_self() }
     }
-    #[cfg(not(any(windows, unix, all(target_os = "wasi", target_feature = "atomics"))))]
+    #[cfg(not(any(windows, unix, target_os = "wasi")))]
     fn current_thread() -> usize { 1 }
 )rs";
   static const Str c = fill(text, {Fill{"unsafe", ""}});
@@ -230,9 +229,8 @@ const Str& current_thread_fn(const Options& opt) {
 // Tracing is on when VORN_TRACE is set and not empty; it is decided once per
 // process, and the time of the first traced event is kept with it, in a
 // common symbol that every traced object declares and the linker makes one.
-// WebAssembly has no such symbols, and WASI runs one thread there: the
-// decision is read from the environment each time and the first event's
-// time kept in it.  Elsewhere (Apple, the BSDs, illumos, Haiku,
+// WebAssembly has no such symbols: on WASI the decision is read from the
+// environment each time and the first event's time kept in it.  Elsewhere (Apple, the BSDs, illumos, Haiku,
 // wasm32-unknown-unknown) nothing is written.
 const Str& trace_module(const Options& opt) {
   static const char* const text = R"rs(
@@ -278,7 +276,7 @@ const Str& trace_module(const Options& opt) {
                 }
             }
         }
-        #[cfg(all(target_os = "wasi", not(target_feature = "atomics")))]
+        #[cfg(target_os = "wasi")]
         mod shared {
             @unsafe@extern "C" {
                 fn getenv(name: *const u8) -> *const u8;
@@ -315,8 +313,7 @@ const Str& trace_module(const Options& opt) {
                 ::core::option::Option::Some(value)
             }
         }
-        #[cfg(not(any(target_os = "linux", target_os = "android", windows,
-                      all(target_os = "wasi", not(target_feature = "atomics")))))]
+        #[cfg(not(any(target_os = "linux", target_os = "android", windows, target_os = "wasi")))]
         mod shared {
             pub fn epoch() -> ::core::option::Option<u64> { ::core::option::Option::None }
         }

@@ -1,9 +1,13 @@
 // Expanded for every target by tests/targets.rs, with no standard library
-// for the target: `no_core`, and stand-ins for the few names of `core` and
-// of the prelude that the expansions name, so that on a supported target the
-// expansion resolves completely.  Expanded once as it is and once with
-// `--cfg priority`, which gives each item a priority.
-#![feature(no_core, rustc_attrs)]
+// for the target: `no_core`, and stand-ins for the names of `core` that the
+// expansions write, so that the expansion resolves completely: its macros
+// (`::core::ptr::addr_of!`, and `compile_error!` of the unsupported-target
+// guard) are expanded and its module paths found.  The
+// stand-ins' signatures are core's, their bodies nothing; the fixture is only
+// expanded, never type-checked.  Expanded once as it is and once with
+// `--cfg priority`, which gives each item a priority (but the one in a section
+// of its own, which cannot have one).
+#![feature(no_core, rustc_attrs, decl_macro)]
 #![no_core]
 #![allow(internal_features, dead_code, unused_macros)]
 
@@ -20,32 +24,109 @@ macro_rules! compile_error {
 extern crate self as core;
 
 pub mod marker {
-    pub struct PhantomData<T>;
+    pub unsafe trait Sync {}
 }
 pub mod ops {
     pub trait Deref {
         type Target;
         fn deref(&self) -> &Self::Target;
     }
+    pub trait Drop {
+        fn drop(&mut self);
+    }
 }
-// The once-flag of the WebAssembly entries.
-pub mod sync {
-    pub mod atomic {
-        pub struct AtomicBool(bool);
-        pub enum Ordering {
-            Relaxed,
+pub mod cell {
+    pub struct UnsafeCell<T> {
+        value: T,
+    }
+    impl<T> UnsafeCell<T> {
+        pub const fn new(value: T) -> UnsafeCell<T> {
+            UnsafeCell { value }
+        }
+        pub const fn get(&self) -> *mut T {
+            loop {}
         }
     }
 }
-pub mod ptr {
-    pub fn null<T>() -> *const T {
-        loop {}
+pub mod mem {
+    pub struct MaybeUninit<T> {
+        value: T,
+    }
+    impl<T> MaybeUninit<T> {
+        pub const fn uninit() -> MaybeUninit<T> {
+            loop {}
+        }
+        pub const fn as_ptr(&self) -> *const T {
+            loop {}
+        }
+        pub fn as_mut_ptr(&mut self) -> *mut T {
+            loop {}
+        }
+    }
+    pub fn drop<T>(_: T) {}
+}
+pub mod sync {
+    pub mod atomic {
+        pub enum Ordering {
+            Relaxed,
+            Release,
+            Acquire,
+            AcqRel,
+            SeqCst,
+        }
+        pub struct AtomicBool(bool);
+        impl AtomicBool {
+            pub const fn new(v: bool) -> AtomicBool {
+                AtomicBool(v)
+            }
+            pub fn swap(&self, _: bool, _: Ordering) -> bool {
+                loop {}
+            }
+        }
+        pub struct AtomicU8(u8);
+        pub struct AtomicUsize(usize);
+        macro_rules! int_atomic {
+            ($atomic:ident, $int:ty) => {
+                impl $atomic {
+                    pub const fn new(v: $int) -> $atomic {
+                        $atomic(v)
+                    }
+                    pub fn load(&self, _: Ordering) -> $int {
+                        loop {}
+                    }
+                    pub fn store(&self, _: $int, _: Ordering) {}
+                    pub fn compare_exchange(
+                        &self,
+                        _: $int,
+                        _: $int,
+                        _: Ordering,
+                        _: Ordering,
+                    ) -> crate::result::Result<$int, $int> {
+                        loop {}
+                    }
+                }
+            };
+        }
+        int_atomic!(AtomicU8, u8);
+        int_atomic!(AtomicUsize, usize);
     }
 }
-pub mod option {
-    pub enum Option<T> {
-        None,
-        Some(T),
+pub mod result {
+    pub enum Result<T, E> {
+        Ok(T),
+        Err(E),
+    }
+}
+pub mod hint {
+    pub fn spin_loop() {}
+}
+pub mod ptr {
+    pub const fn null<T>() -> *const T {
+        loop {}
+    }
+    // core's, which the expanded text shows as `&raw const PLACE`.
+    pub macro addr_of($place:expr) {
+        &raw const $place
     }
 }
 
@@ -70,3 +151,25 @@ static CONFIG: u32 = compute();
 fn cleanup() {
     finish();
 }
+
+// The qualifiers, each where the re-emitted function must keep it: the
+// function becomes `const unsafe extern "ABI" fn` in that order.
+#[cfg_attr(not(priority), vorn)]
+#[cfg_attr(priority, vorn(priority = 1000))]
+unsafe fn raw_init() {
+    setup();
+}
+
+#[cfg_attr(not(priority), kesh)]
+#[cfg_attr(priority, kesh(priority = 65534))]
+unsafe extern "C" fn raw_cleanup() {
+    finish();
+}
+
+#[cfg_attr(not(priority), vorn)]
+#[cfg_attr(priority, vorn(priority = 101))]
+const fn const_init() {}
+
+// A section of the user's: the same on every target, with no guard.
+#[vorn(link_section = "plugins")]
+fn listed() {}

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The tools the test command needs.  Prints one line per missing tool, naming
-# it and the command that installs it, and fails if any is missing:
+# The tools the test command needs, each with the stages of scripts/test.sh
+# that use it.  Prints one line per missing tool, naming it, the stages that
+# need it and the command that installs it, and fails if any is missing:
 #
 #   scripts/prerequisites.sh           check (scripts/test.sh runs this first)
 #   scripts/prerequisites.sh --apt     print the Debian packages to install
@@ -10,9 +11,28 @@
 #   scripts/prerequisites.sh --rustup-toolchains
 #                                      print the toolchains to install, one a
 #                                      line, as `rustup toolchain install` arguments
+#
+# Options, after the mode:
+#
+#   --stages LIST  only the tools of these stages (comma-separated names, as
+#                  in `scripts/test.sh --help`; empty for none); default: every
+#                  stage
+#   --why          in a listing mode, follow each entry by a tab, what it
+#                  provides, a tab and the stages that need it
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-mode="${1:-check}"
+mode=check
+case "${1:-}" in --apt | --rustup | --rustup-targets | --rustup-toolchains) mode="$1"; shift ;; esac
+stages=all
+why=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --stages) stages="${2-}"; shift 2 ;;
+    --stages=*) stages="${1#--stages=}"; shift ;;
+    --why) why=1; shift ;;
+    *) echo "prerequisites.sh: unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
 old_rustc=/usr/bin/rustc
 msrv="$(sed -n 's/^rust-version = "\(.*\)"$/\1/p' "$root/Cargo.toml")"
 miri_nightly="$(sed -n 's/^channel = "\(.*\)"$/\1/p' "$root/tests/miri/rust-toolchain.toml")"
@@ -38,6 +58,12 @@ miri_toolchain() {
   grep -q '^miri' <<<"$installed" && grep -q '^rust-src' <<<"$installed"
 }
 rustup_target() { rustup target list --installed | grep -qx "$1"; }
+llvm_tools() {
+  local sysroot host
+  sysroot="$(rustc --print sysroot 2>/dev/null)" || return 1
+  host="$(rustc -vV 2>/dev/null | sed -n 's/^host: //p')"
+  [ -x "$sysroot/lib/rustlib/$host/bin/llvm-objdump" ]
+}
 arm64_libc() { [ -f /usr/aarch64-linux-gnu/lib/crt1.o ] && [ -f /usr/aarch64-linux-gnu/lib/libc.so.6 ]; }
 # node's WASI with the preview1 import object (node 18.17 or newer).
 node_wasi() {
@@ -45,54 +71,82 @@ node_wasi() {
 }
 have() { command -v "$1" >/dev/null 2>&1; }
 
+# The stages of STAGES (comma-separated) that were asked for.
+asked_for() {
+  local stage list out=()
+  IFS=, read -ra list <<<"$1"
+  for stage in "${list[@]}"; do
+    if [ "$stages" = all ] || [[ ",$stages," == *",$stage,"* ]]; then out+=("$stage"); fi
+  done
+  local IFS=,
+  echo "${out[*]}"
+}
+
 missing=0
-# need KIND PACKAGE WHAT CHECK...: KIND is apt, rustup (a component),
-# rustup-target (a standard library of the default toolchain),
-# rustup-toolchain (another toolchain beside the default one, PACKAGE being
-# its `rustup toolchain install` arguments) or rustup-init (the default
-# toolchain).
+# need STAGES KIND PACKAGE WHAT CHECK...: STAGES are the test.sh stages that
+# use the tool; KIND is apt, rustup (a component), rustup-target (a standard
+# library of the default toolchain), rustup-toolchain (another toolchain
+# beside the default one, PACKAGE being its `rustup toolchain install`
+# arguments) or rustup-init (the default toolchain).
 need() {
-  local kind="$1" package="$2" what="$3"
-  shift 3
+  local users kind="$2" package="$3" what="$4"
+  users="$(asked_for "$1")"
+  shift 4
+  [ -n "$users" ] || return 0
+  users="${users//,/, }"
+  local label="stage $users"
+  [[ "$users" != *,* ]] || label="stages $users"
   if "$@" >/dev/null 2>&1; then return; fi
   missing=$((missing + 1))
+  local entry="$package"
+  [ "$why" = 0 ] || entry+=$'\t'"$what"$'\t'"$users"
   case "$mode:$kind" in
-    --apt:apt | --rustup:rustup | --rustup-toolchains:rustup-toolchain) echo "$package" ;;
-    --rustup-targets:rustup-target) echo "$package" ;;
+    --apt:apt | --rustup:rustup | --rustup-toolchains:rustup-toolchain) echo "$entry" ;;
+    --rustup-targets:rustup-target) echo "$entry" ;;
     --apt:* | --rustup:* | --rustup-toolchains:* | --rustup-targets:*) ;;
-    *:apt) echo "missing: $what; install: apt-get update && apt-get install $package" ;;
-    *:rustup) echo "missing: $what; install: rustup component add $package" ;;
-    *:rustup-target) echo "missing: $what; install: rustup target add $package" ;;
-    *:rustup-toolchain) echo "missing: $what; install: rustup toolchain install $package" ;;
-    *:rustup-init) echo "missing: $what; install: the stable toolchain from https://rustup.rs" ;;
+    *:apt) echo "missing: $what ($label); install: apt-get update && apt-get install $package" ;;
+    *:rustup) echo "missing: $what ($label); install: rustup component add $package" ;;
+    *:rustup-target) echo "missing: $what ($label); install: rustup target add $package" ;;
+    *:rustup-toolchain) echo "missing: $what ($label); install: rustup toolchain install $package" ;;
+    *:rustup-init) echo "missing: $what ($label); install: the stable toolchain from https://rustup.rs" ;;
   esac
 }
 
-need apt cmake "cmake" have cmake
-need apt ninja-build "ninja" have ninja
+# Every stage that builds the crate runs build.rs, which compiles the engine
+# with the host's C++ compiler (g++ brings cc, which links Rust programs).
 cxx="${CXX:-c++}"
-need apt g++ "a C++17 compiler as c++ (or \$CXX)" have "${cxx%% *}"
-need apt libgtest-dev "GoogleTest" test -f /usr/include/gtest/gtest.h
-need apt clang "clang++ (fuzzer and sanitizers)" have clang++
-need apt libclang-rt-14-dev "clang's libFuzzer runtime" fuzzer_runtime
-need apt wine "wine (Windows stage)" have wine
-need apt gcc-mingw-w64-x86-64 "x86_64-w64-mingw32-gcc (Windows stage)" have x86_64-w64-mingw32-gcc
-need apt qemu-user "qemu-aarch64 (other platforms stage)" have qemu-aarch64
-need apt gcc-aarch64-linux-gnu "aarch64-linux-gnu-gcc (other platforms stage)" \
-  have aarch64-linux-gnu-gcc
-need apt libc6-dev-arm64-cross "the aarch64 C library (other platforms stage)" arm64_libc
-need apt nodejs "node 18.17 or newer with node:wasi (other platforms stage)" node_wasi
-need apt rustc "$old_rustc at rustc $msrv, the crate's rust-version" old_rustc_version
-need apt libstd-rust-dev-windows "the x86_64-pc-windows-gnu std of $old_rustc" windows_std
-need rustup-init - "cargo" have cargo
-need rustup clippy "cargo clippy" cargo clippy --version
-need rustup rustfmt "cargo fmt" cargo fmt --version
+need engine,lints,crate,miri,platforms,msrv,windows apt g++ \
+  "a C++17 compiler, c++ or \$CXX" have "${cxx%% *}"
+need engine,sanitize,fuzz apt cmake "cmake" have cmake
+need engine,sanitize,fuzz apt ninja-build "ninja" have ninja
+need engine,sanitize apt libgtest-dev "GoogleTest" test -f /usr/include/gtest/gtest.h
+need sanitize,fuzz apt clang "clang++" have clang++
+need fuzz apt libclang-rt-14-dev "clang's libFuzzer runtime" fuzzer_runtime
+need windows apt wine "wine" have wine
+need windows apt gcc-mingw-w64-x86-64 "x86_64-w64-mingw32-gcc" have x86_64-w64-mingw32-gcc
+need platforms apt qemu-user "qemu-aarch64" have qemu-aarch64
+need platforms apt gcc-aarch64-linux-gnu "aarch64-linux-gnu-gcc" have aarch64-linux-gnu-gcc
+need platforms apt libc6-dev-arm64-cross "the aarch64 C library" arm64_libc
+need platforms apt nodejs "node 18.17 or newer with node:wasi" node_wasi
+need msrv,windows apt rustc "$old_rustc at rustc $msrv, the crate's rust-version" old_rustc_version
+need windows apt libstd-rust-dev-windows "the x86_64-pc-windows-gnu std of $old_rustc" windows_std
+need lints,crate,miri,platforms rustup-init - "cargo" have cargo
+need lints rustup clippy "cargo clippy" cargo clippy --version
+need lints rustup rustfmt "cargo fmt" cargo fmt --version
 for target in x86_64-unknown-linux-musl aarch64-unknown-linux-gnu wasm32-wasip1 wasm32-wasip2 \
   wasm32-unknown-unknown; do
-  need rustup-target "$target" "the $target standard library (other platforms stage)" \
-    rustup_target "$target"
+  need platforms rustup-target "$target" "the $target standard library" rustup_target "$target"
 done
-need rustup-toolchain "$miri_nightly --profile minimal --component miri,rust-src" \
-  "the $miri_nightly toolchain with miri and rust-src (Miri stage)" miri_toolchain
+# The compiler's objects for targets nothing here runs, read with
+# llvm-objdump (tests/objects.rs), and a target without an operating system
+# (tests/link_section.rs).
+for target in x86_64-apple-darwin aarch64-apple-darwin x86_64-unknown-freebsd \
+  x86_64-unknown-netbsd x86_64-unknown-illumos aarch64-linux-android x86_64-pc-windows-msvc \
+  i686-pc-windows-msvc x86_64-unknown-none; do
+  need crate rustup-target "$target" "the $target standard library" rustup_target "$target"
+done
+need crate rustup llvm-tools "llvm-objdump (rustup's llvm-tools)" llvm_tools
+need miri rustup-toolchain "$miri_nightly --profile minimal --component miri,rust-src" \
+  "the $miri_nightly toolchain with miri and rust-src" miri_toolchain
 
 [ "$mode" != check ] || [ "$missing" -eq 0 ]

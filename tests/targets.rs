@@ -387,7 +387,7 @@ fn expected_forms(family: &Family, thread: Thread) -> Vec<String> {
     forms.extend(
         [
             "#[doc(hidden)] #[allow(non_snake_case)] mod CONFIG___rust_vorn___storage { \
-             pub struct Cell<T> { state: ::core::sync::atomic::AtomicU8, \
+             pub struct Cell<T> { state: ::core::sync::atomic::AtomicU32, \
              owner: ::core::sync::atomic::AtomicUsize, \
              value: ::core::cell::UnsafeCell<::core::mem::MaybeUninit<T>>, init: fn() -> T, }",
             "unsafe impl<T: ::core::marker::Sync> ::core::marker::Sync for Cell<T> {}",
@@ -395,7 +395,7 @@ fn expected_forms(family: &Family, thread: Thread) -> Vec<String> {
              if self.0.load(::core::sync::atomic::Ordering::Relaxed) == 1 { \
              self.0.store(3, ::core::sync::atomic::Ordering::Release); } } }",
             "pub const fn new(init: fn() -> T) -> Cell<T> { Cell { \
-             state: ::core::sync::atomic::AtomicU8::new(0), \
+             state: ::core::sync::atomic::AtomicU32::new(0), \
              owner: ::core::sync::atomic::AtomicUsize::new(0), \
              value: ::core::cell::UnsafeCell::new(::core::mem::MaybeUninit::uninit()), init, } }",
             "#[inline] pub fn get(&self) -> &T { \

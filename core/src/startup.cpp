@@ -136,7 +136,7 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
     #[allow(non_snake_case)]
     mod @storage@ {
         pub struct Cell<T> {
-            state: ::core::sync::atomic::AtomicU8,
+            state: ::core::sync::atomic::AtomicU32,
             owner: ::core::sync::atomic::AtomicUsize,
             value: ::core::cell::UnsafeCell<::core::mem::MaybeUninit<T>>,
             init: fn() -> T,
@@ -145,7 +145,7 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
         // Shared by every thread that reads the static, written once, by the
         // thread that moved `state` from 0 to 1.
         unsafe impl<T: ::core::marker::Sync> ::core::marker::Sync for Cell<T> {}
-        struct Poison<'a>(&'a ::core::sync::atomic::AtomicU8);
+        struct Poison<'a>(&'a ::core::sync::atomic::AtomicU32);
         impl ::core::ops::Drop for Poison<'_> {
             fn drop(&mut self) {
                 if self.0.load(::core::sync::atomic::Ordering::Relaxed) == 1 {
@@ -158,7 +158,7 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
         impl<T> Cell<T> {
             pub const fn new(init: fn() -> T, @trace_params@) -> Cell<T> {
                 Cell {
-                    state: ::core::sync::atomic::AtomicU8::new(0),
+                    state: ::core::sync::atomic::AtomicU32::new(0),
                     owner: ::core::sync::atomic::AtomicUsize::new(0),
                     value: ::core::cell::UnsafeCell::new(::core::mem::MaybeUninit::uninit()),
                     init,

@@ -249,10 +249,24 @@ const Str& trace_module(const Options& opt) {
                 // first event's time in seconds and nanoseconds.
                 static __vorn_trace: [::core::sync::atomic::AtomicUsize; 3];
             }
+            fn state() -> &'static [::core::sync::atomic::AtomicUsize; 3] {
+                unsafe { &*::core::ptr::addr_of!(__vorn_trace) }
+            }
+            // Whether tracing is on: once decided, one load.
+            #[inline]
+            pub fn on() -> bool {
+                match state()[0].load(::core::sync::atomic::Ordering::Acquire) {
+                    1 => false,
+                    3 => true,
+                    _ => epoch().is_some(),
+                }
+            }
             // The time of the first traced event, or nothing when tracing is off.
+            #[cold]
+            #[inline(never)]
             pub fn epoch() -> ::core::option::Option<u64> {
                 use ::core::sync::atomic::Ordering;
-                let s = unsafe { &*::core::ptr::addr_of!(__vorn_trace) };
+                let s = state();
                 loop {
                     match s[0].load(Ordering::Acquire) {
                         1 => return ::core::option::Option::None,
@@ -282,6 +296,7 @@ const Str& trace_module(const Options& opt) {
                 fn getenv(name: *const u8) -> *const u8;
                 fn setenv(name: *const u8, value: *const u8, overwrite: i32) -> i32;
             }
+            pub fn on() -> bool { super::sys::enabled() }
             pub fn epoch() -> ::core::option::Option<u64> {
                 if !super::sys::enabled() {
                     return ::core::option::Option::None;
@@ -315,6 +330,7 @@ const Str& trace_module(const Options& opt) {
         }
         #[cfg(not(any(target_os = "linux", target_os = "android", windows, target_os = "wasi")))]
         mod shared {
+            pub fn on() -> bool { false }
             pub fn epoch() -> ::core::option::Option<u64> { ::core::option::Option::None }
         }
 
@@ -395,7 +411,8 @@ const Str& trace_module(const Options& opt) {
             pub fn write_err(_: &[u8]) {}
         }
 
-        pub fn on() -> bool { shared::epoch().is_some() }
+        #[inline]
+        pub fn on() -> bool { shared::on() }
         pub fn now() -> u64 { sys::now() }
 
         struct Line { buf: [u8; 512], len: usize }
@@ -438,6 +455,8 @@ const Str& trace_module(const Options& opt) {
 
         // `vorn: <start> ms +<duration> ms <event> <path>::<name> (<file>:<line>)[ priority N]`
         #[allow(clippy::too_many_arguments)]
+        #[cold]
+        #[inline(never)]
         pub fn line(event: &str, path: &str, name: &str, file: &str, line: u32, priority: u32,
                     start: u64, end: u64) {
             let epoch = match shared::epoch() {

@@ -83,7 +83,7 @@ pub mod sync {
                 loop {}
             }
         }
-        pub struct AtomicU8(u8);
+        pub struct AtomicU32(u32);
         pub struct AtomicUsize(usize);
         macro_rules! int_atomic {
             ($atomic:ident, $int:ty) => {
@@ -107,7 +107,7 @@ pub mod sync {
                 }
             };
         }
-        int_atomic!(AtomicU8, u8);
+        int_atomic!(AtomicU32, u32);
         int_atomic!(AtomicUsize, usize);
     }
 }

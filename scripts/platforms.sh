@@ -4,12 +4,13 @@
 #
 #   - x86_64-unknown-linux-musl, natively, and aarch64-unknown-linux-gnu,
 #     under qemu-user: the runtime, exit and ordering tests;
-#   - a Rust static library linked whole into a C program (tests/staticlib);
+#   - Rust static libraries linked into C programs: whole (tests/staticlib),
+#     and without --whole-archive (tests/staticlib/lazy);
 #   - WebAssembly (tests/wasm): a wasm32-wasip1 program with a library crate,
 #     in debug and in release with LTO, run under node's WASI; the same
 #     program built for wasm32-wasip2; a wasm32-unknown-unknown module
 #     instantiated by node without imports, with and without an exported
-#     `__wasm_call_ctors`.
+#     `__wasm_call_ctors`, and with one that the host never calls.
 #
 # Every check prints its result; any mismatch fails the stage, after the
 # remaining checks have run.  One cargo target dir serves every build
@@ -80,17 +81,42 @@ else
   fail "building the static library and the C program"
 fi
 
+echo "platforms: a static library linked into a C program without --whole-archive:"
+echo "  the statics its functions read have their values, computed once, also when"
+echo "  first read after main: by eight threads at once, and with a cycle and a"
+echo "  failing initializer, whose panics reach the reader"
+if cargo build --quiet --manifest-path tests/staticlib/lazy/Cargo.toml &&
+  cc -std=c11 -Wall -Wextra -Werror -o "$out/staticlib-lazy" tests/staticlib/lazy/main.c \
+    "$CARGO_TARGET_DIR/debug/libvorn_staticlib_lazy.a" -lpthread -ldl -lm; then
+  poisoned='#[vorn] static `POISONED` is poisoned: its initializer panicked'
+  expect "C program, not whole" 0 "sum: 385, 1 run
+sum: 385, 1 run
+race: 8 of 8 threads saw 210, runs 0 before and 1 after
+cycle: #[vorn] static \`CYCLE\` was read while its initializer was running
+poison, first read: the initializer failed
+poison, second read: $poisoned
+poison, third read: $poisoned
+poison: 1 run" "$out/staticlib-lazy"
+else
+  fail "building the static library and the C program, not whole"
+fi
+
 wasm=(--quiet --manifest-path tests/wasm/Cargo.toml)
 wasi_run() { node --no-warnings tests/wasm/run-wasi.mjs "$@"; }
 wasi_lines="start-up: base 101, 200 read 41, 65534, lib none, main none
 static: HELLO
+lazy: pairs 42 41 42 41, chain 3 2 1, early read 42, str Some(\"option\") COW, qualified 2, cycle 0, runs [1, 1, 1, 1, 1, 1, 1, 1]
 exit none
 exit 300
+exit 250
 exit 101"
+cycle_message='#[vorn] static `CYCLE` was read while its initializer was running'
 echo "platforms: wasm32-wasip1 under node's WASI: start-up items and statics (the"
 echo "  library's too) before main, those with a priority first and in order;"
 echo "  exit functions after main, the one without a priority first, then from"
-echo "  the highest priority; exit status 3 from std::process::exit(3)"
+echo "  the highest priority; exit status 3 from std::process::exit(3); statics read"
+echo "  before their entries ran computed then; a static reading itself at load"
+echo "  ends the program before main"
 # The fixture's release profile has LTO.
 for profile in debug release; do
   name="wasm32-wasip1, $profile"
@@ -103,6 +129,9 @@ for profile in debug release; do
     program="$CARGO_TARGET_DIR/wasm32-wasip1/$profile/vorn-wasm-program.wasm"
     expect "$name, main returns" 0 "$wasi_lines" wasi_run "$program"
     expect "$name, std::process::exit(3)" 3 "$wasi_lines" wasi_run "$program" exit
+    # A trap (the abort after the panic) makes node exit with 1.
+    expect "$name, a cycle at load" 1 "" wasi_run "$program" cycle
+    grep -qF "$cycle_message" "$out/stderr" || fail "$name, a cycle at load: no \"$cycle_message\" on stderr"
   else
     fail "$name: build"
   fi
@@ -127,6 +156,9 @@ fi
 echo "  the same module exporting __wasm_call_ctors, which the host calls first:"
 if cargo rustc "${module_args[@]}" -- -C link-arg=--export=__wasm_call_ctors; then
   node tests/wasm/run-module.mjs "$module" --call-ctors || fail "the module, __wasm_call_ctors exported"
+  echo "  the same module, the host never calling __wasm_call_ctors: no start-up code"
+  echo "  runs, and each static is computed by its first read:"
+  node tests/wasm/run-module.mjs "$module" --no-ctors || fail "the module, __wasm_call_ctors never called"
 else
   fail "the module, __wasm_call_ctors exported: build"
 fi

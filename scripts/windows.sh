@@ -125,10 +125,17 @@ load 200: after_base reads BASE = 41
 load: ANSWER
 load: GREETING
 load: PRIMES
+load: c_abi_start
 load: plain_start
+load: unsafe_c_abi_start
 load: unsafe_start
+main: lazy pairs 42 41 42 41, chain 3 2 1, early read 42, 8 of 8 threads saw 55, str Some(\"option\") COW, runs [1, 1, 1, 1, 1, 1, 1, 1, 1]
+main: cycle: #[vorn] static \`CYCLE\` was read while its initializer was running; failing: the initializer failed, then: #[vorn] static \`FAILING\` is poisoned: its initializer panicked
 main: GREETING=\"hello from load time\" PRIMES=[2, 3, 5, 7, 11] ANSWER=42"
 program_exit="exit: farewell
+exit: in_main_farewell
+exit: no_abi_farewell
+exit: unsafe_c_abi_farewell
 exit: unsafe_farewell
 exit 300: earlier_farewell
 exit 101: last_farewell"

@@ -203,7 +203,8 @@ const FIRST_ITEM: &str = "extern \"C\" fn init()";
 /// (whitespace folded).
 const ONCE: &str = "{ static ONCE: ::core::sync::atomic::AtomicBool = \
                     ::core::sync::atomic::AtomicBool::new(false); \
-                    if ONCE.swap(true, ::core::sync::atomic::Ordering::Relaxed) { return; } }";
+                    if ::core::sync::atomic::AtomicBool::swap(&ONCE, true, \
+                    ::core::sync::atomic::Ordering::Relaxed) { return; } }";
 
 /// The messages of a start-up static's storage.
 const PANICS: [&str; 2] = [
@@ -353,8 +354,9 @@ fn expected_forms(family: &Family, thread: Thread) -> Vec<String> {
             ),
             Kind::Static => format!(
                 "#[used] #[allow(non_upper_case_globals)] \
-                 static {r}: unsafe extern \"C\" fn() = {{ extern \"C\" fn {r}() {{ \
-                 {name}.__cell.load(); }} {r} }};",
+                 static {r}: unsafe extern \"C\" fn() = {{ #[allow(non_snake_case)] \
+                 extern \"C\" fn {r}() {{ \
+                 {name}___rust_vorn___storage::Cell::load(&{name}.__cell); }} {r} }};",
                 name = item.name
             ),
             Kind::Exit if family.apple => format!(
@@ -405,12 +407,13 @@ fn expected_forms(family: &Family, thread: Thread) -> Vec<String> {
              unsafe { (*self.value.get()).as_mut_ptr().write(value) }; \
              self.state.store(2, Ordering::Release); ::core::mem::drop(poison); return; }",
             "::core::hint::spin_loop();",
-            "#[doc(hidden)] #[allow(non_camel_case_types)] struct CONFIG<T: 'static> { \
+            "#[doc(hidden)] #[allow(non_camel_case_types, clippy::upper_case_acronyms)] \
+             struct CONFIG<T: 'static> { \
              __cell: CONFIG___rust_vorn___storage::Cell<T>, }",
             "#[allow(clippy::redundant_closure)] static CONFIG: CONFIG<u32> = CONFIG { \
              __cell: CONFIG___rust_vorn___storage::Cell::new(|| compute()) };",
             "impl<T: 'static> ::core::ops::Deref for CONFIG<T> { type Target = T; #[inline] \
-             fn deref(&self) -> &T { self.__cell.get() } }",
+             fn deref(&self) -> &T { CONFIG___rust_vorn___storage::Cell::get(&self.__cell) } }",
         ]
         .map(String::from),
     );

@@ -119,6 +119,9 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
   // The wrapper's type parameter, which must not be the wrapper's own name.
   const Str param = name.text == "T" ? "U" : "T";
 
+  // Calls outside the storage's module name their functions by path, so a
+  // trait of the user's in scope cannot take a method call over.
+  //
   // The public static is the name the user reads: a value of the wrapper
   // type, which holds the storage and hands out the stored value when
   // dereferenced, computing it on the first read.  The storage's type and
@@ -212,7 +215,7 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
         }
     }
     #[doc(hidden)]
-    #[allow(non_camel_case_types)]
+    #[allow(non_camel_case_types, clippy::upper_case_acronyms)]
     @vis@ struct @ident@<@T@: 'static> { __cell: @storage@::Cell<@T@> }
     #[allow(clippy::redundant_closure)]
     @attrs@ @vis@ static @ident@: @ident@<@ty@> =
@@ -220,14 +223,15 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
     impl<@T@: 'static> ::core::ops::Deref for @ident@<@T@> {
         type Target = @T@;
         #[inline]
-        fn deref(&self) -> &@T@ { self.__cell.get() }
+        fn deref(&self) -> &@T@ { @storage@::Cell::get(&self.__cell) }
     }
     #[used]
     #[allow(non_upper_case_globals)]
     @registration@
     static @vorn@: unsafe extern "C" fn() = {
+        #[allow(non_snake_case)]
         @startup@
-        extern "C" fn @vorn@() { @ident@.__cell.load(); }
+        extern "C" fn @vorn@() { @storage@::Cell::load(&@ident@.__cell); }
         @vorn@
     };
   )rs",

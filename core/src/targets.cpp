@@ -184,8 +184,8 @@ const Str& wasm_once() {
   static const Str block = "#[cfg(" + wasm_targets() +
                            ")] { static ONCE: ::core::sync::atomic::AtomicBool = "
                            "::core::sync::atomic::AtomicBool::new(false); "
-                           "if ONCE.swap(true, ::core::sync::atomic::Ordering::Relaxed) "
-                           "{ return; } }";
+                           "if ::core::sync::atomic::AtomicBool::swap(&ONCE, true, "
+                           "::core::sync::atomic::Ordering::Relaxed) { return; } }";
   return block;
 }
 

@@ -1,4 +1,4 @@
-use ordering_log::{record, say, BASE};
+use ordering_log::{record, say, BASE, CHAIN_C, CHAIN_RUNS};
 use vorn::{kesh, vorn};
 
 // The portable form: a priority where the target supports one.
@@ -18,3 +18,9 @@ fn exit_300() {
 fn main_150() {
     record("main 150");
 }
+
+#[vorn]
+pub static CHAIN_B: u32 = {
+    CHAIN_RUNS[1].fetch_add(1, std::sync::atomic::Ordering::SeqCst);
+    *CHAIN_C + 1
+};

@@ -1,4 +1,4 @@
-use ordering_log::{record, say};
+use ordering_log::{record, say, CHAIN_RUNS};
 use vorn::{kesh, vorn};
 
 #[vorn(priority = 65535)]
@@ -18,3 +18,11 @@ fn exit_unordered() {
 fn exit_65535() {
     say("exit 65535");
 }
+
+// The head of the chain has a priority: its entry runs before those of
+// `early::CHAIN_B` and `ordering_log::CHAIN_C`, and computes both on demand.
+#[vorn(priority = 101)]
+pub static CHAIN_A: u32 = {
+    CHAIN_RUNS[0].fetch_add(1, std::sync::atomic::Ordering::SeqCst);
+    *super::early::CHAIN_B + 1
+};

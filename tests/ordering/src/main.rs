@@ -1,13 +1,17 @@
 //! Start-up and exit items with priorities, spread over two modules of this
 //! binary and the `ordering_log` crate, declared out of their order.  `main`
-//! checks the order the start-up items ran in; the exit functions print
-//! theirs after `main` returns, or on `std::process::exit(0)` when the first
-//! argument is `exit`.  Run by tests/ordering.rs.
+//! checks the order the start-up items ran in, and a chain of statics over
+//! both modules and the library, whose head has a priority and computes the
+//! others on demand; the exit functions print theirs after `main` returns,
+//! or on `std::process::exit(0)` when the first argument is `exit`.  Run by
+//! tests/ordering.rs.
 
 mod early;
 mod late;
 
-use ordering_log::{say, LOG};
+use std::sync::atomic::Ordering::SeqCst;
+
+use ordering_log::{say, CHAIN_C, CHAIN_RUNS, LOG};
 
 /// The start-up events in the order they must run; within a group, in any
 /// order.
@@ -32,6 +36,10 @@ fn main() {
         rest = tail;
     }
     assert!(rest.is_empty(), "start-up order: {log:?}");
+    let chain = || CHAIN_RUNS.iter().map(|r| r.load(SeqCst)).collect::<Vec<_>>();
+    assert_eq!(chain(), [1, 1, 1], "each static of the chain computed once");
+    assert_eq!((*late::CHAIN_A, *early::CHAIN_B, *CHAIN_C), (3, 2, 1));
+    assert_eq!(chain(), [1, 1, 1]);
     say("start-up order ok");
     if std::env::args().nth(1).as_deref() == Some("exit") {
         std::process::exit(0);

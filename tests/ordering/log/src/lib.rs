@@ -2,6 +2,7 @@
 //! start-up and exit items of a second crate of the same executable.
 
 use std::io::Write;
+use std::sync::atomic::AtomicUsize;
 use std::sync::Mutex;
 
 use vorn::{kesh, vorn};
@@ -41,3 +42,15 @@ pub static BASE: u32 = {
 fn exit_101() {
     say("exit 101");
 }
+
+/// The last link of a chain of statics over this crate and two modules of
+/// the binary (`late::CHAIN_A` reads `early::CHAIN_B`, which reads this);
+/// each counts its runs here.
+pub static CHAIN_RUNS: [AtomicUsize; 3] =
+    [AtomicUsize::new(0), AtomicUsize::new(0), AtomicUsize::new(0)];
+
+#[vorn]
+pub static CHAIN_C: u32 = {
+    CHAIN_RUNS[2].fetch_add(1, std::sync::atomic::Ordering::SeqCst);
+    1
+};

@@ -6,6 +6,7 @@
 //! own) would be left out but with LTO.
 
 use std::io::Write;
+use std::sync::atomic::{AtomicUsize, Ordering::SeqCst};
 use std::sync::Mutex;
 
 use vorn::vorn;
@@ -34,4 +35,14 @@ fn lib_unordered() {
 pub static BASE: u32 = {
     record("base 101");
     41
+};
+
+/// The end of a chain of statics that the program's statics read; counts
+/// its runs.
+pub static CHAIN_END_RUNS: AtomicUsize = AtomicUsize::new(0);
+
+#[vorn]
+pub static CHAIN_END: u32 = {
+    CHAIN_END_RUNS.fetch_add(1, SeqCst);
+    1
 };

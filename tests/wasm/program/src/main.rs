@@ -1,9 +1,13 @@
 //! A WebAssembly program with start-up and exit items, here and in
 //! `vorn_wasm_lib`.  `main` prints the start-up events in the order they ran
 //! (those without a priority, which have no order among them, sorted) and a
-//! load-time static; the exit functions print theirs after `main` returns,
-//! or on `std::process::exit(3)` when the first argument is `exit`.  Run by
+//! load-time static, and what the items of `lazy` left behind; the exit
+//! functions print theirs after `main` returns, or on `std::process::exit(3)`
+//! when the first argument is `exit`.  With the argument `cycle`, a static
+//! reads itself at load time, which ends the program before `main`.  Run by
 //! scripts/platforms.sh.
+
+mod lazy;
 
 use vorn::{kesh, vorn};
 use vorn_wasm_lib::{record, say, BASE, LOG};
@@ -49,6 +53,7 @@ fn main() {
     log[at..].sort_unstable();
     say(&format!("start-up: {}", log.join(", ")));
     say(&format!("static: {}", *GREETING));
+    say(&lazy::summary());
     if std::env::args().nth(1).as_deref() == Some("exit") {
         std::process::exit(3);
     }

@@ -186,31 +186,24 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
                 use ::core::sync::atomic::Ordering;
                 let _ = at_load;
                 let me = current_thread();
-                loop {
-                    match self.state.compare_exchange(0, 1, Ordering::Acquire, Ordering::Acquire) {
-                        ::core::result::Result::Ok(_) => {
-                            self.owner.store(me, Ordering::Relaxed);
-                            let poison = Poison(&self.state);
-                            @trace_begin@
-                            let value = (self.init)();
-                            unsafe { (*self.value.get()).as_mut_ptr().write(value) };
-                            self.state.store(2, Ordering::Release);
-                            ::core::mem::drop(poison);
-                            @trace_end@
-                            return;
-                        }
-                        ::core::result::Result::Err(2) => return,
-                        // `expect` panics as `panic!` does, for a fraction of
-                        // its compile time.
-                        ::core::result::Result::Err(1) => {
-                            (self.owner.load(Ordering::Relaxed) != me).then_some(()).expect(@cycle@);
-                            ::core::hint::spin_loop();
-                        }
-                        ::core::result::Result::Err(state) => {
-                            (state != 3).then_some(()).expect(@poisoned@);
-                        }
-                    }
+                if self.state.compare_exchange(0, 1, Ordering::Acquire, Ordering::Acquire).is_ok() {
+                    self.owner.store(me, Ordering::Relaxed);
+                    let poison = Poison(&self.state);
+                    @trace_begin@
+                    let value = (self.init)();
+                    unsafe { (*self.value.get()).as_mut_ptr().write(value) };
+                    self.state.store(2, Ordering::Release);
+                    ::core::mem::drop(poison);
+                    @trace_end@
+                    return;
                 }
+                // `expect` panics as `panic!` does, for a fraction of its
+                // compile time.
+                while self.state.load(Ordering::Acquire) == 1 {
+                    (self.owner.load(Ordering::Relaxed) != me).then_some(()).expect(@cycle@);
+                    ::core::hint::spin_loop();
+                }
+                (self.state.load(Ordering::Acquire) == 2).then_some(()).expect(@poisoned@);
             }
         }
     }

@@ -6,15 +6,20 @@
 # to stderr.  A directive this script does not know fails the build, so a new
 # one in build.rs is noticed here rather than silently dropped.
 #
-#   scripts/rustc-macro.sh RUSTC OUT_DIR
+#   scripts/rustc-macro.sh RUSTC OUT_DIR [RUSTC_FLAGS...]
+#
+# RUSTC_FLAGS, if any, go to the macro's own compilation only, e.g.
+# --cfg 'feature="trace"' for a Cargo feature of the crate.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-if [ $# -ne 2 ]; then
-  echo "usage: $0 RUSTC OUT_DIR" >&2
+if [ $# -lt 2 ]; then
+  echo "usage: $0 RUSTC OUT_DIR [RUSTC_FLAGS...]" >&2
   exit 2
 fi
 rustc="$1"
 out="$2"
+shift 2
+extra=("$@")
 mkdir -p "$out/build-script-out"
 out="$(cd "$out" && pwd)"
 
@@ -76,5 +81,5 @@ while IFS= read -r line; do
 done <<<"$directives"
 
 macro=(--edition "$edition" --crate-type proc-macro --crate-name vorn --extern proc_macro)
-"$rustc" "${macro[@]}" -C debuginfo=0 --out-dir "$out" "${flags[@]}" "$root/src/lib.rs" >&2
+"$rustc" "${macro[@]}" -C debuginfo=0 --out-dir "$out" "${flags[@]}" "${extra[@]}" "$root/src/lib.rs" >&2
 echo "$out/$("$rustc" "${macro[@]}" --print file-names "$root/src/lib.rs")"

@@ -22,7 +22,7 @@ Str traced_registration(const Tokens& input, const FnItem& f, const Args& args,
     @trace@
     extern "C" fn traced() {
         if __vorn_trace::on() {
-            let $start = __vorn_trace::now();
+            let $start = __vorn_trace::start();
             @kesh@();
             @ran@
         } else {
@@ -30,7 +30,7 @@ Str traced_registration(const Tokens& input, const FnItem& f, const Args& args,
         }
     }
     if __vorn_trace::on() {
-        let $start = __vorn_trace::now();
+        let $start = __vorn_trace::start();
         unsafe { atexit(traced) };
         @registered@
     } else {

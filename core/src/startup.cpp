@@ -56,7 +56,7 @@ Str traced_call(const Tokens& input, const FnItem& f, const Args& args, const St
     {
         @trace@
         if __vorn_trace::on() {
-            let $start = __vorn_trace::now();
+            let $start = __vorn_trace::start();
             @vorn@();
             @line@
         } else {
@@ -247,7 +247,7 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
               Fill{"trace_values", opt.trace ? "path, file, line," : ""},
               Fill{"trace_args", opt.trace ? "::core::module_path!(), ::core::file!(), ::core::line!()" : ""},
               Fill{"trace_begin", opt.trace ? "let traced = __vorn_trace::on(); "
-                                              "let start = if traced { __vorn_trace::now() } else { 0 };"
+                                              "let start = if traced { __vorn_trace::start() } else { 0 };"
                                             : ""},
               Fill{"trace_end", opt.trace ? static_trace(name, parsed) : Str()},
               Fill{"registration", registration_block(parsed, opt)},

@@ -227,11 +227,12 @@ const Str& current_thread_fn(const Options& opt) {
 
 // The trace's run-time part, a module of its own inside each traced entry.
 // Tracing is on when VORN_TRACE is set and not empty; it is decided once per
-// process, and the time of the first traced event is kept with it, in a
+// process, and the start of the first traced event is kept with it, in a
 // common symbol that every traced object declares and the linker makes one.
 // WebAssembly has no such symbols: on WASI the decision is read from the
-// environment each time and the first event's time kept in it.  Elsewhere (Apple, the BSDs, illumos, Haiku,
-// wasm32-unknown-unknown) nothing is written.
+// environment each time and the first event's start kept in it.  Elsewhere
+// (Apple, the BSDs, illumos, Haiku, wasm32-unknown-unknown) nothing is
+// written.
 const Str& trace_module(const Options& opt) {
   static const char* const text = R"rs(
     #[allow(dead_code, unused_imports, non_snake_case)]
@@ -245,8 +246,8 @@ const Str& trace_module(const Options& opt) {
             #[cfg(all(windows, target_arch = "x86"))]
             ::core::arch::global_asm!(".comm ___vorn_trace, 24, 3");
             @unsafe@extern "C" {
-                // 0 undecided, 1 off, 2 being switched on, 3 on; then the
-                // first event's time in seconds and nanoseconds.
+                // 0 undecided, 1 off, 2 on, 3 the first event's time being
+                // kept, 4 kept; then that time in seconds and nanoseconds.
                 static __vorn_trace: [::core::sync::atomic::AtomicUsize; 3];
             }
             fn state() -> &'static [::core::sync::atomic::AtomicUsize; 3] {
@@ -256,38 +257,37 @@ const Str& trace_module(const Options& opt) {
             #[inline]
             pub fn on() -> bool {
                 match state()[0].load(::core::sync::atomic::Ordering::Acquire) {
+                    0 => decide(),
                     1 => false,
-                    3 => true,
-                    _ => epoch().is_some(),
+                    _ => true,
                 }
             }
-            // The time of the first traced event, or nothing when tracing is off.
             #[cold]
             #[inline(never)]
-            pub fn epoch() -> ::core::option::Option<u64> {
+            fn decide() -> bool {
+                use ::core::sync::atomic::Ordering;
+                let next = if super::sys::enabled() { 2 } else { 1 };
+                let _ = state()[0].compare_exchange(0, next, Ordering::AcqRel, Ordering::Acquire);
+                state()[0].load(Ordering::Acquire) != 1
+            }
+            // Keeps `time` as the first event's, unless one is kept already.
+            pub fn mark(time: u64) {
                 use ::core::sync::atomic::Ordering;
                 let s = state();
-                loop {
-                    match s[0].load(Ordering::Acquire) {
-                        1 => return ::core::option::Option::None,
-                        3 => {
-                            let secs = s[1].load(Ordering::Relaxed) as u64;
-                            let nanos = s[2].load(Ordering::Relaxed) as u64;
-                            return ::core::option::Option::Some(secs * 1_000_000_000 + nanos);
-                        }
-                        2 => ::core::hint::spin_loop(),
-                        _ => {
-                            let on = super::sys::enabled();
-                            let next = if on { 2 } else { 1 };
-                            if s[0].compare_exchange(0, next, Ordering::AcqRel, Ordering::Acquire).is_ok() && on {
-                                let now = super::sys::now();
-                                s[1].store((now / 1_000_000_000) as usize, Ordering::Relaxed);
-                                s[2].store((now % 1_000_000_000) as usize, Ordering::Relaxed);
-                                s[0].store(3, Ordering::Release);
-                            }
-                        }
-                    }
+                if s[0].compare_exchange(2, 3, Ordering::AcqRel, Ordering::Acquire).is_ok() {
+                    s[1].store((time / 1_000_000_000) as usize, Ordering::Relaxed);
+                    s[2].store((time % 1_000_000_000) as usize, Ordering::Relaxed);
+                    s[0].store(4, Ordering::Release);
                 }
+            }
+            // The first event's time.
+            pub fn epoch() -> u64 {
+                use ::core::sync::atomic::Ordering;
+                let s = state();
+                while s[0].load(Ordering::Acquire) == 3 {
+                    ::core::hint::spin_loop();
+                }
+                s[1].load(Ordering::Relaxed) as u64 * 1_000_000_000 + s[2].load(Ordering::Relaxed) as u64
             }
         }
         #[cfg(target_os = "wasi")]
@@ -297,41 +297,36 @@ const Str& trace_module(const Options& opt) {
                 fn setenv(name: *const u8, value: *const u8, overwrite: i32) -> i32;
             }
             pub fn on() -> bool { super::sys::enabled() }
-            pub fn epoch() -> ::core::option::Option<u64> {
-                if !super::sys::enabled() {
-                    return ::core::option::Option::None;
+            pub fn mark(time: u64) {
+                if !unsafe { getenv(b"VORN_TRACE_EPOCH\0".as_ptr()) }.is_null() {
+                    return;
                 }
-                let p = unsafe { getenv(b"VORN_TRACE_EPOCH\0".as_ptr()) };
+                let mut digits = [0u8; 24];
+                let mut n = digits.len() - 1;
+                let mut v = time;
+                loop {
+                    n -= 1;
+                    digits[n] = b'0' + (v % 10) as u8;
+                    v /= 10;
+                    if v == 0 { break; }
+                }
+                unsafe { setenv(b"VORN_TRACE_EPOCH\0".as_ptr(), digits[n..].as_ptr(), 1) };
+            }
+            pub fn epoch() -> u64 {
+                let mut p = unsafe { getenv(b"VORN_TRACE_EPOCH\0".as_ptr()) };
                 let mut value: u64 = 0;
-                if p.is_null() {
-                    // The first `setenv` builds the environment anew, which
-                    // takes long enough to count: the time is taken after it.
-                    unsafe { setenv(b"VORN_TRACE_EPOCH\0".as_ptr(), b"0\0".as_ptr(), 1) };
-                    value = super::sys::now();
-                    let mut digits = [0u8; 24];
-                    let mut n = digits.len() - 1;
-                    let mut v = value;
-                    loop {
-                        n -= 1;
-                        digits[n] = b'0' + (v % 10) as u8;
-                        v /= 10;
-                        if v == 0 { break; }
-                    }
-                    unsafe { setenv(b"VORN_TRACE_EPOCH\0".as_ptr(), digits[n..].as_ptr(), 1) };
-                } else {
-                    let mut q = p;
-                    while unsafe { *q }.is_ascii_digit() {
-                        value = value * 10 + (unsafe { *q } - b'0') as u64;
-                        q = unsafe { q.add(1) };
-                    }
+                while !p.is_null() && unsafe { *p }.is_ascii_digit() {
+                    value = value * 10 + (unsafe { *p } - b'0') as u64;
+                    p = unsafe { p.add(1) };
                 }
-                ::core::option::Option::Some(value)
+                value
             }
         }
         #[cfg(not(any(target_os = "linux", target_os = "android", windows, target_os = "wasi")))]
         mod shared {
             pub fn on() -> bool { false }
-            pub fn epoch() -> ::core::option::Option<u64> { ::core::option::Option::None }
+            pub fn mark(_: u64) {}
+            pub fn epoch() -> u64 { 0 }
         }
 
         #[cfg(any(target_os = "linux", target_os = "android", target_os = "wasi"))]
@@ -414,6 +409,12 @@ const Str& trace_module(const Options& opt) {
         #[inline]
         pub fn on() -> bool { shared::on() }
         pub fn now() -> u64 { sys::now() }
+        // The start of an event; the first one's is the trace's zero.
+        pub fn start() -> u64 {
+            let time = sys::now();
+            shared::mark(time);
+            time
+        }
 
         struct Line { buf: [u8; 512], len: usize }
         impl Line {
@@ -459,10 +460,10 @@ const Str& trace_module(const Options& opt) {
         #[inline(never)]
         pub fn line(event: &str, path: &str, name: &str, file: &str, line: u32, priority: u32,
                     start: u64, end: u64) {
-            let epoch = match shared::epoch() {
-                ::core::option::Option::Some(epoch) => epoch,
-                ::core::option::Option::None => return,
-            };
+            if !on() {
+                return;
+            }
+            let epoch = shared::epoch();
             let mut l = Line { buf: [0; 512], len: 0 };
             l.text("vorn: ");
             l.millis(start.saturating_sub(epoch));

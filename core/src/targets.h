@@ -43,7 +43,7 @@ const Str& wasm_once();
 // telling a static's initializer that reads its own static from another
 // thread that waits for it.  WebAssembly without threads has only one.
 const Str& current_thread_fn(const Options& opt);
-// `mod __vorn_trace { pub fn on() -> bool; pub fn now() -> u64;
+// `mod __vorn_trace { pub fn on() -> bool; pub fn start() -> u64; pub fn now() -> u64;
 // pub fn line(event, path, name, file, line, priority, start, end); }`, the
 // run-time part of the trace, declared inside each traced entry.
 const Str& trace_module(const Options& opt);

@@ -1,0 +1,372 @@
+//! `#[vorn(link_section = "NAME")]`, end to end.
+//!
+//! - tests/link_section/ (a Linux program) puts two functions and two
+//!   statics in `vorn_table`: the loader runs none of them, `main` finds four
+//!   entries between `__start_vorn_table` and `__stop_vorn_table` and calls
+//!   each; every function then has run once, a static read before the walk
+//!   was computed at that read and not again, the other by its entry.  An
+//!   item of the loader's own table beside them still runs before `main`.
+//!   Built in debug and in release with LTO.
+//! - tests/link_section/bare.rs, `#![no_std]` and `#![no_main]`, is compiled
+//!   to an object for x86_64-unknown-none, which has no loader's table, with
+//!   the macro as it is and with the `trace` feature: no compile error fires,
+//!   each item's entry pointer is an absolute relocation in `.init_array` to
+//!   a function of the object, and the object needs nothing but `core` and
+//!   the memory functions.  The same items without `link_section` are the
+//!   unsupported-target compile error.
+//!
+//! Needs the x86_64-unknown-none standard library
+//! (`rustup target add x86_64-unknown-none`) and llvm-objdump
+//! (`rustup component add llvm-tools`).  When these tests are built for
+//! another target, `VORN_TEST_TARGET` names it: the Linux program is built
+//! for it too, and run through the emulator that `VORN_TEST_RUNNER` names,
+//! if any (see tests/runner).
+#![cfg(target_os = "linux")]
+
+mod runner;
+
+use std::path::{Path, PathBuf};
+use std::process::{Command, Output};
+
+const TABLE_LINES: &[&str] = &[
+    "at main: first 0 second 0 VALUE computed 0 READ_FIRST computed 0, the loader's entry 1",
+    "READ_FIRST = read (first 0 second 0 VALUE computed 0 READ_FIRST computed 1)",
+    "entries in vorn_table: 4",
+    "after the walk: first 1 second 1 VALUE computed 1 READ_FIRST computed 1",
+    "VALUE = [1, 2, 3] (first 1 second 1 VALUE computed 1 READ_FIRST computed 1)",
+];
+
+/// The items of bare.rs, each with one entry in `.init_array`.
+const BARE_ITEMS: &[&str] = &["init_heap", "HEAP_LIMIT"];
+const BARE_TARGET: &str = "x86_64-unknown-none";
+/// What an object for a target without an operating system may leave to
+/// the linker besides `core`: the memory functions of compiler-builtins.
+const MEMORY_FUNCTIONS: &[&str] = &["memcpy", "memmove", "memset", "memcmp", "bcmp"];
+
+fn root() -> &'static Path {
+    Path::new(env!("CARGO_MANIFEST_DIR"))
+}
+
+fn fixture() -> PathBuf {
+    root().join("tests/link_section")
+}
+
+fn target_dir() -> PathBuf {
+    root().join("target/link_section")
+}
+
+fn cargo() -> PathBuf {
+    std::env::var_os("CARGO").map_or_else(|| "cargo".into(), PathBuf::from)
+}
+
+/// The rustc beside the cargo that runs the tests.
+fn rustc() -> PathBuf {
+    let beside = cargo().with_file_name("rustc");
+    if beside.is_file() {
+        beside
+    } else {
+        "rustc".into()
+    }
+}
+
+fn output(mut command: Command) -> Output {
+    command.output().unwrap_or_else(|e| panic!("{command:?} does not start: {e}"))
+}
+
+fn text(bytes: &[u8]) -> String {
+    String::from_utf8_lossy(bytes).into_owned()
+}
+
+/// Builds the Linux program with `args` and returns the proc-macro's path,
+/// from cargo's messages.
+fn cargo_build(args: &[&str]) -> PathBuf {
+    let mut build = Command::new(cargo());
+    build.current_dir(fixture()).env("CARGO_TARGET_DIR", target_dir());
+    build.args(["build", "--quiet", "--message-format=json"]).args(args);
+    let out = output(build);
+    assert!(out.status.success(), "cargo build {args:?}: {}", text(&out.stderr));
+    let messages = text(&out.stdout);
+    let artifact = messages
+        .lines()
+        .filter(|l| l.contains(r#""reason":"compiler-artifact""#))
+        .find(|l| l.contains(r#""name":"vorn""#) && l.contains(r#""kind":["proc-macro"]"#))
+        .expect("cargo reports the vorn proc-macro");
+    let (_, after) = artifact.split_once(r#""filenames":[""#).expect("the macro's file names");
+    let (path, _) = after.split_once('"').expect("a quoted file name");
+    PathBuf::from(path)
+}
+
+/// One build of the Linux program.
+struct Profile {
+    name: &'static str,
+    args: &'static [&'static str],
+    env: &'static [(&'static str, &'static str)],
+    /// The directory cargo puts it in.
+    dir: &'static str,
+}
+
+const PROFILES: &[Profile] = &[
+    Profile { name: "debug", args: &[], env: &[], dir: "debug" },
+    Profile {
+        name: "release with LTO",
+        args: &["--release"],
+        env: &[("CARGO_PROFILE_RELEASE_LTO", "true")],
+        dir: "release",
+    },
+];
+
+#[test]
+fn main_walks_its_own_section_of_entries() {
+    let triple = std::env::var("VORN_TEST_TARGET").ok();
+    let mut failures = Vec::new();
+    for profile in PROFILES {
+        let mut build = Command::new(cargo());
+        build.current_dir(fixture()).env("CARGO_TARGET_DIR", target_dir());
+        build.args(["build", "--quiet"]).args(profile.args).envs(profile.env.iter().copied());
+        let mut exe = target_dir();
+        if let Some(triple) = &triple {
+            build.args(["--target", triple]);
+            exe.push(triple);
+        }
+        let built = output(build);
+        assert!(built.status.success(), "{}: {}", profile.name, text(&built.stderr));
+        exe.push(profile.dir);
+        exe.push("vorn-link-section-table");
+        let run = output(runner::command(&exe));
+        let stdout = text(&run.stdout);
+        if !run.status.success() || !stdout.lines().eq(TABLE_LINES.iter().copied()) {
+            failures.push(format!(
+                "{}: {}\n  stdout: {stdout:?}\n  stderr: {}",
+                profile.name,
+                run.status,
+                text(&run.stderr)
+            ));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
+}
+
+/// What `llvm-objdump -h -r -t -C` shows of an object.
+#[derive(Default)]
+struct Object {
+    /// Name and size.
+    sections: Vec<(String, u64)>,
+    /// The section patched, the relocation's type, its target and addend.
+    relocations: Vec<(String, String, String, u64)>,
+    symbols: Vec<Symbol>,
+}
+
+struct Symbol {
+    address: u64,
+    /// The flag columns, e.g. `l     F`.
+    flags: String,
+    section: String,
+    name: String,
+}
+
+fn hex(text: &str) -> u64 {
+    u64::from_str_radix(text.trim_start_matches("0x"), 16).expect("a hexadecimal number")
+}
+
+fn parse_objdump(listing: &str) -> Object {
+    #[derive(PartialEq)]
+    enum Part {
+        None,
+        Sections,
+        Relocations(String),
+        Symbols,
+    }
+    let mut object = Object::default();
+    let mut part = Part::None;
+    for line in listing.lines() {
+        if line.trim().is_empty() {
+            continue;
+        }
+        if line.starts_with("Sections:") {
+            part = Part::Sections;
+        } else if let Some(rest) = line.strip_prefix("RELOCATION RECORDS FOR [") {
+            part = Part::Relocations(rest.trim_end_matches("]:").to_owned());
+        } else if line.starts_with("SYMBOL TABLE:") {
+            part = Part::Symbols;
+        } else {
+            match &part {
+                Part::Sections => {
+                    let words: Vec<&str> = line.split_whitespace().collect();
+                    // `Idx Name Size VMA Type`; section 0 has no name.
+                    if words.len() >= 4 && words[0].parse::<u32>().is_ok() {
+                        object.sections.push((words[1].to_owned(), hex(words[2])));
+                    }
+                }
+                Part::Relocations(section) => {
+                    let mut words = line.splitn(3, char::is_whitespace);
+                    let (Some(offset), Some(kind), Some(value)) =
+                        (words.next(), words.next(), words.next())
+                    else {
+                        continue;
+                    };
+                    if offset == "OFFSET" {
+                        continue;
+                    }
+                    let value = value.trim();
+                    let (target, addend) = match value.rsplit_once("+0x") {
+                        Some((target, addend)) => (target, hex(addend)),
+                        None => (value, 0),
+                    };
+                    object.relocations.push((
+                        section.clone(),
+                        kind.to_owned(),
+                        target.to_owned(),
+                        addend,
+                    ));
+                }
+                Part::Symbols => {
+                    // `ADDRESS FLAGS SECTION\tSIZE NAME`
+                    let Some((left, right)) = line.split_once('\t') else { continue };
+                    let Some((address, rest)) = left.split_once(' ') else { continue };
+                    let Some((flags, section)) = rest.rsplit_once(' ') else { continue };
+                    let name = right.split_once(' ').map_or("", |(_, name)| name);
+                    object.symbols.push(Symbol {
+                        address: hex(address),
+                        flags: flags.to_owned(),
+                        section: section.to_owned(),
+                        name: name.to_owned(),
+                    });
+                }
+                Part::None => {}
+            }
+        }
+    }
+    object
+}
+
+/// What is wrong with the object built from bare.rs.
+fn check_bare_object(object: &Object) -> Vec<String> {
+    let mut problems = Vec::new();
+    let init_array: u64 = object
+        .sections
+        .iter()
+        .filter(|(name, _)| name == ".init_array")
+        .map(|(_, size)| size)
+        .sum();
+    if init_array != 8 * BARE_ITEMS.len() as u64 {
+        problems.push(format!(
+            "{init_array} bytes in .init_array, expected one pointer per item ({})",
+            BARE_ITEMS.len()
+        ));
+    }
+    let function = |target: &str, addend: u64| {
+        let is_function = |s: &&Symbol| s.flags.contains('F') && s.section.starts_with(".text");
+        // A function's own symbol, or the section symbol of its section.
+        object
+            .symbols
+            .iter()
+            .filter(is_function)
+            .find(|s| s.name == target || (s.section == target && s.address == addend))
+    };
+    let mut entries = Vec::new();
+    for (section, kind, target, addend) in &object.relocations {
+        if section != ".init_array" {
+            continue;
+        }
+        if kind != "R_X86_64_64" {
+            problems.push(format!("a {kind} relocation in .init_array, expected R_X86_64_64"));
+        }
+        match function(target, *addend) {
+            Some(symbol) => entries.push(symbol.name.as_str()),
+            None => problems.push(format!("an entry in .init_array to no function: {target}")),
+        }
+    }
+    for item in BARE_ITEMS {
+        let of_it = entries.iter().filter(|name| name.contains(item)).count();
+        if of_it != 1 {
+            problems.push(format!(
+                "{of_it} entries in .init_array for {item}, expected one; entries: {entries:?}"
+            ));
+        }
+    }
+    if entries.len() != BARE_ITEMS.len() {
+        problems.push(format!("entries in .init_array: {entries:?}"));
+    }
+    for symbol in object.symbols.iter().filter(|s| s.section == "*UND*") {
+        let name = symbol.name.as_str();
+        if !name.starts_with("core::") && !MEMORY_FUNCTIONS.contains(&name) {
+            problems.push(format!("the object needs {name}, which a bare target lacks"));
+        }
+    }
+    problems
+}
+
+/// Compiles `source` to an object for x86_64-unknown-none with `vorn`.
+fn compile_bare(vorn: &Path, source: &Path, object: &Path) -> Output {
+    let mut rustc = Command::new(rustc());
+    rustc.args(["--edition", "2021", "--crate-type", "bin", "--emit", "obj", "-D", "warnings"]);
+    rustc.args(["--target", BARE_TARGET]);
+    rustc.arg("--extern").arg(format!("vorn={}", vorn.display()));
+    rustc.arg("-o").arg(object).arg(source);
+    output(rustc)
+}
+
+#[test]
+fn init_array_entries_in_an_object_for_a_target_without_an_os() {
+    let rustc_says = |args: &[&str]| {
+        let mut rustc = Command::new(rustc());
+        rustc.args(args);
+        text(&output(rustc).stdout)
+    };
+    let sysroot = PathBuf::from(rustc_says(&["--print", "sysroot"]).trim());
+    let version = rustc_says(&["-vV"]);
+    let host = version.lines().find_map(|l| l.strip_prefix("host: ")).expect("rustc's host");
+    let objdump = sysroot.join(format!("lib/rustlib/{host}/bin/llvm-objdump"));
+    assert!(
+        objdump.is_file(),
+        "no {}: install it with `rustup component add llvm-tools`",
+        objdump.display()
+    );
+    let out = target_dir().join("bare");
+    std::fs::create_dir_all(&out).expect("create the object's directory");
+    let source = fixture().join("bare.rs");
+    // The same items without `link_section`: in the loader's table, which
+    // this target does not have.
+    let plain = out.join("plain.rs");
+    let text_of_source = std::fs::read_to_string(&source).expect("read bare.rs");
+    let in_table = r#"vorn(link_section = ".init_array")"#;
+    assert_eq!(text_of_source.matches(in_table).count(), BARE_ITEMS.len());
+    std::fs::write(&plain, text_of_source.replace(in_table, "vorn")).expect("write plain.rs");
+
+    let mut failures = Vec::new();
+    for (what, features) in
+        [("the macro", &[][..]), ("the macro with trace", &["--features", "vorn/trace"])]
+    {
+        let vorn = cargo_build(features);
+        let object = out.join(format!("bare{}.o", features.len()));
+        let built = compile_bare(&vorn, &source, &object);
+        if !built.status.success() {
+            let stderr = text(&built.stderr);
+            let hint = if stderr.contains("can't find crate for `core`") {
+                format!("; install the target with `rustup target add {BARE_TARGET}`")
+            } else {
+                String::new()
+            };
+            failures.push(format!("{what}: bare.rs does not compile{hint}:\n{stderr}"));
+            continue;
+        }
+        let mut listing = Command::new(&objdump);
+        listing.args(["-h", "-r", "-t", "-C"]).arg(&object);
+        let listing = output(listing);
+        assert!(listing.status.success(), "llvm-objdump: {}", text(&listing.stderr));
+        let problems = check_bare_object(&parse_objdump(&text(&listing.stdout)));
+        if !problems.is_empty() {
+            failures.push(format!("{what}: {}", problems.join("\n  ")));
+        }
+
+        let refused = compile_bare(&vorn, &plain, &out.join("plain.o"));
+        let stderr = text(&refused.stderr);
+        let message = "#[vorn] is not supported on the current target";
+        if refused.status.success() || stderr.matches(message).count() != BARE_ITEMS.len() {
+            failures.push(format!(
+                "{what}: without link_section, expected {message:?} once per item:\n{stderr}"
+            ));
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
+}

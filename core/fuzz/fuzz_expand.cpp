@@ -14,17 +14,24 @@
 //               qualifiers)
 //   0x07        the rest is a whole item in which `$(...)` stands for an
 //               invisible group, the way a macro_rules fragment arrives
-//   0x08        the rest is the attribute's own tokens, on `fn f() {}`
+//   0x08        the rest is the attribute's own tokens, on `fn f() {}`, with
+//               `$(...)` for invisible groups (`$n:literal`, `$m:meta`)
 //
-// Every lexed item goes through both attributes, with and without the
-// used-linker flag.  The properties, each an abort when violated:
-//   - well-formed records never give status 2, malformed ones always do, and
-//     every status but 0 carries a message;
-//   - the C entry point and the C++ entry agree token for token (and on the
-//     refusal message);
-//   - output records are well formed, and every ref names an input record;
-//   - an expansion, with the user's trees put back, prints to text that lexes
-//     to the same tokens again (invisible delimiters print as nothing).
+// Every input goes through both attributes with each switch on and off.
+// The properties, each an abort when violated:
+//   - every answer has a buffer and a status of abi.h; every status but
+//     VORN_OK carries a message, a syntax error's record is one of the
+//     input's or -1;
+//   - malformed records always answer VORN_INTERNAL, records the bridge can
+//     write never do;
+//   - the C entry point answers what the C++ entry answers for the same
+//     tokens and options;
+//   - a template lexes, has no `@` (an unfilled placeholder of a
+//     generator), and every hole names a tree of the input (a token that
+//     exists and is no Close); two holes name the same tree or trees apart;
+//   - for items that came from text: the filled template prints to text
+//     that lexes to the same tokens again (invisible delimiters print as
+//     nothing).
 // Each output buffer is released with vorn_free, so a leak is reported too.
 #include <cstddef>
 #include <cstdint>
@@ -46,10 +53,10 @@ using vorn::Kind;
 using vorn::Token;
 using vorn::Tokens;
 
-std::string shown;  // the item under test, for the report
+std::string shown;  // the input under test, for the report
 
 [[noreturn]] void violated(const std::string& what) {
-  std::fprintf(stderr, "\n==== property violated: %s\n==== item: %s\n", what.c_str(),
+  std::fprintf(stderr, "\n==== property violated: %s\n==== input: %s\n", what.c_str(),
                shown.c_str());
   std::abort();
 }
@@ -61,8 +68,6 @@ const char* kind_name(Kind k) {
     case Kind::Literal: return "literal";
     case Kind::Open: return "open";
     case Kind::Close: return "close";
-    case Kind::User: return "user";
-    case Kind::Text: return "text";
   }
   return "?";
 }
@@ -73,7 +78,6 @@ std::string describe(const Token& t) {
   if (t.kind == Kind::Open || t.kind == Kind::Close)
     s += " delim " + std::to_string(static_cast<int>(t.delim));
   if (t.joint) s += " joint";
-  s += " ref " + std::to_string(t.ref);
   return s;
 }
 
@@ -90,21 +94,6 @@ long first_difference(const Tokens& a, const Tokens& b) {
     if (same && x.kind == Kind::Punct && i + 1 < n && a[i + 1].kind == Kind::Punct &&
         b[i + 1].kind == Kind::Punct)
       same = x.joint == y.joint;
-    if (!same) return static_cast<long>(i);
-  }
-  return a.size() == b.size() ? -1 : static_cast<long>(n);
-}
-
-// Exact equality, spans included: what the C entry point hands over must be
-// what the C++ entry produced.
-long first_exact_difference(const Tokens& a, const Tokens& b) {
-  std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Token& x = a[i];
-    const Token& y = b[i];
-    bool same = x.kind == y.kind && x.text == y.text && x.raw == y.raw && x.ref == y.ref;
-    if (same && x.kind == Kind::Punct) same = x.joint == y.joint;
-    if (same && (x.kind == Kind::Open || x.kind == Kind::Close)) same = x.delim == y.delim;
     if (!same) return static_cast<long>(i);
   }
   return a.size() == b.size() ? -1 : static_cast<long>(n);
@@ -127,76 +116,112 @@ Tokens visible(const Tokens& ts) {
   return r;
 }
 
-std::string call_name(std::uint32_t attr, std::uint32_t flags) {
-  return std::string(attr == VORN_ATTR_VORN ? "#[vorn]" : "#[kesh]") +
-         (flags & VORN_FLAG_USED_LINKER ? " used_linker" : "");
+// True when every identifier is one the compiler can make: its text as
+// displayed lexes to that one identifier.  The engine writes the user's
+// name into derived names as text, so only such names make templates that
+// lex; the bridge sends no others.
+bool identifiers_are_identifiers(const Tokens& ts) {
+  for (const Token& t : ts) {
+    if (t.kind != Kind::Ident) continue;
+    Tokens one;
+    vorn::LexError err;
+    if (!vorn::lex(vorn::display(t), one, err) || one.size() != 1 ||
+        one[0].kind != Kind::Ident || one[0].raw != t.raw || one[0].text != t.text)
+      return false;
+  }
+  return true;
 }
 
-// The checks on one answer for a well-formed input.  `relex` asks for the
-// print / lex round trip, which only text that came from the lexer can make.
+std::string call_name(std::uint32_t attr, std::uint32_t flags) {
+  return std::string(attr == VORN_ATTR_VORN ? "#[vorn]" : "#[kesh]") +
+         (flags & VORN_FLAG_USED_LINKER ? " used_linker" : "") +
+         (flags & VORN_FLAG_UNSAFE_FORMS ? " unsafe_forms" : "") +
+         (flags & VORN_FLAG_TRACE ? " trace" : "");
+}
+
+// The checks on one answer for well-formed records.  `bridge` says they are
+// records the bridge can write (every template property holds), `relex`
+// asks for the print / lex round trip, which only text that came from the
+// lexer can make.
 void check_answer(std::uint32_t attr, std::uint32_t flags, const Tokens& args,
-                  const Tokens& input, const vorn_records::Answer& a, bool relex) {
-  std::string name = call_name(attr, flags);
-  if (a.status != VORN_OK && a.status != VORN_REFUSED)
-    violated(name + ": status " + std::to_string(a.status) + " for well-formed records: " +
-             a.bytes);
+                  const Tokens& input, const vorn_records::Answer& a, bool bridge, bool relex) {
+  const std::string name = call_name(attr, flags);
+  if (!a.buffer) violated(name + ": no buffer");
+  vorn_records::Decoded d;
+  std::string why;
+  if (!vorn_records::decode_answer(a, d, why)) violated(name + ": bad answer: " + why);
+  if (a.status == VORN_INTERNAL)
+    violated(name + ": internal error for well-formed records: " + a.bytes);
+  if (a.status != VORN_OK && d.message.empty()) violated(name + ": no message");
+  const auto n = static_cast<std::int32_t>(input.size());
+  if (a.status == VORN_SYNTAX && (d.at < -1 || d.at >= n))
+    violated(name + ": syntax error at record " + std::to_string(d.at) + " of " +
+             std::to_string(n));
 
   vorn::Options opt;
   opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
-  vorn::Expansion e =
+  opt.unsafe_forms = (flags & VORN_FLAG_UNSAFE_FORMS) != 0;
+  opt.trace = (flags & VORN_FLAG_TRACE) != 0;
+  const vorn::Expansion e =
       vorn::expand(attr == VORN_ATTR_VORN ? vorn::Attr::Vorn : vorn::Attr::Kesh, args, input, opt);
+  const std::int32_t want = e.status == vorn::Expansion::Status::Ok       ? VORN_OK
+                            : e.status == vorn::Expansion::Status::Syntax ? VORN_SYNTAX
+                                                                          : VORN_REFUSED;
+  if (a.status != want)
+    violated(name + ": status " + std::to_string(a.status) + ", the C++ entry's " +
+             std::to_string(want));
+  if (d.text != vorn::std_str(e.text) || d.message != vorn::std_str(e.message) ||
+      (a.status == VORN_SYNTAX && d.at != e.at))
+    violated(name + ": the C entry point and the C++ entry answer differently");
+  if (a.status != VORN_OK || !bridge) return;
 
-  if (a.status == VORN_REFUSED) {
-    if (a.bytes.empty()) violated(name + ": refusal without a message");
-    if (!e.refused || e.message != a.bytes)
-      violated(name + ": the C++ entry does not refuse with `" + a.bytes + "`");
-    return;
+  if (d.text.find('@') != std::string::npos) violated(name + ": `@` in the template: " + d.text);
+  const vorn::Resolved r = vorn::resolve(d.text, input);
+  if (!r.ok) violated(name + ": " + r.error + " in the template: " + d.text);
+  for (const vorn::Hole& h : r.holes) {
+    for (const vorn::Hole& k : r.holes) {
+      const auto hb = static_cast<std::size_t>(h.tree), kb = static_cast<std::size_t>(k.tree);
+      if (hb < kb && kb < vorn::next_tree(input, hb))
+        violated(name + ": hole $" + std::to_string(k.tree) + " inside hole $" +
+                 std::to_string(h.tree));
+    }
   }
-  if (e.refused) violated(name + ": the C++ entry refuses with `" + e.message + "`");
-
-  Tokens out;
-  std::string why;
-  if (!vorn_records::decode_output(a.data(), a.bytes.size(), input.size(), out, why))
-    violated(name + ": bad output records: " + why);
-  long d = first_exact_difference(out, e.tokens);
-  if (d >= 0)
-    violated(name + ": C entry and C++ entry differ at output token " + std::to_string(d) +
-             ": " + at(out, d) + " vs " + at(e.tokens, d));
-
-  bool lexed = true;
-  Tokens resolved = vorn::resolve(out, input, &lexed);
-  if (!lexed) violated(name + ": fixed text that does not lex, or unbalanced groups");
   if (!relex) return;
 
-  std::string text = vorn::print(resolved);
+  const std::string text = vorn::print(r.tokens);
   Tokens again;
   vorn::LexError err;
   if (!vorn::lex(text, again, err))
     violated(name + ": the printed expansion does not lex: " + err.message + " at " +
              std::to_string(err.offset) + " in: " + text);
-  Tokens printable = visible(resolved);
-  d = first_difference(again, printable);
-  if (d >= 0)
-    violated(name + ": the printed expansion lexes differently at token " + std::to_string(d) +
-             ": " + at(again, d) + " instead of " + at(printable, d) + " in: " + text);
+  const Tokens printable = visible(r.tokens);
+  const long diff = first_difference(again, printable);
+  if (diff >= 0)
+    violated(name + ": the printed expansion lexes differently at token " +
+             std::to_string(diff) + ": " + at(again, diff) + " instead of " +
+             at(printable, diff) + " in: " + text);
 }
 
 const std::uint32_t kAttrs[] = {VORN_ATTR_VORN, VORN_ATTR_KESH};
-const std::uint32_t kFlags[] = {0, VORN_FLAG_USED_LINKER};
+// Each switch on and off, the trace with and without the 2024 forms.
+const std::uint32_t kFlags[] = {0, VORN_FLAG_USED_LINKER | VORN_FLAG_UNSAFE_FORMS,
+                                VORN_FLAG_TRACE, VORN_FLAG_TRACE | VORN_FLAG_UNSAFE_FORMS};
 
 // Raw records: the C entry point must sort them exactly as the format does.
 void fuzz_records(const std::uint8_t* p, std::size_t n) {
   Tokens input;
   std::string why;
-  bool well_formed = vorn_records::decode_input(p, n, input, why);
+  const bool well_formed = vorn_records::decode_input(p, n, input, why);
+  const bool bridge = well_formed && identifiers_are_identifiers(input);
   shown = "<" + std::to_string(n) + " bytes of records" +
-          (well_formed ? ">" : ", malformed: " + why + ">");
+          (well_formed ? bridge ? ">" : ", identifiers that are none>"
+                       : ", malformed: " + why + ">");
   for (std::uint32_t attr : kAttrs) {
     for (std::uint32_t flags : kFlags) {
-      vorn_records::Answer a = vorn_records::call(attr, flags, nullptr, 0, p, n);
+      const vorn_records::Answer a = vorn_records::call(attr, flags, nullptr, 0, p, n);
       if (well_formed) {
-        check_answer(attr, flags, Tokens(), input, a, false);
-      } else if (a.status != VORN_INTERNAL || a.bytes.empty()) {
+        check_answer(attr, flags, Tokens(), input, a, bridge, false);
+      } else if (a.status != VORN_INTERNAL || a.bytes.empty() || !a.buffer) {
         violated(call_name(attr, flags) + ": malformed records (" + why + ") give status " +
                  std::to_string(a.status) + ": " + a.bytes);
       }
@@ -219,26 +244,27 @@ void make_fragments(Tokens& ts) {
     }
     r.push_back(ts[i]);
   }
-  for (std::size_t i = 0; i < r.size(); ++i) r[i].ref = static_cast<std::int32_t>(i);
   vorn::link_groups(r);
   ts = std::move(r);
 }
 
 // `text` as the item, `args_text` as the tokens inside the attribute's
-// parentheses.
+// parentheses; `$(...)` is an invisible group in the item when `fragments`,
+// and in the attribute's tokens always.
 void fuzz_text(const std::string& text, bool fragments = false,
                const std::string& args_text = std::string()) {
   Tokens input, args;
   vorn::LexError err;
   if (!vorn::lex(text, input, err) || !vorn::lex(args_text, args, err)) return;
   if (fragments) make_fragments(input);
+  make_fragments(args);
   shown = args_text.empty() ? text : "#[...(" + args_text + ")] " + text;
-  std::string records = vorn_records::encode_input(input);
-  std::string arg_records = vorn_records::encode_input(args);
+  const std::string records = vorn_records::encode_input(input);
+  const std::string arg_records = vorn_records::encode_input(args);
   for (std::uint32_t attr : kAttrs) {
     for (std::uint32_t flags : kFlags) {
       check_answer(attr, flags, args, input,
-                   vorn_records::call(attr, flags, records, arg_records), true);
+                   vorn_records::call(attr, flags, records, arg_records), true, true);
     }
   }
 }

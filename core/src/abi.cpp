@@ -11,6 +11,21 @@
 namespace vorn {
 namespace {
 
+// The compiler's identifiers go into the expansion's text (derived names),
+// so a record must hold one: ASCII letters, digits and `_`, not starting
+// with a digit, or characters beyond ASCII, whose identifier rules are the
+// compiler's (a template it cannot lex is the bridge's internal error).
+bool identifier_text(const Str& s) {
+  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+  for (char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    const bool word = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                      (c >= '0' && c <= '9') || c >= 0x80;
+    if (!word) return false;
+  }
+  return true;
+}
+
 bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
   std::size_t i = 0;
   while (i < n) {
@@ -38,8 +53,8 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
         } else {
           t.text.assign(text, len);
         }
-        if (t.text.empty()) {
-          why = "empty identifier";
+        if (!identifier_text(t.text)) {
+          why = "not an identifier";
           return false;
         }
         t.kind = Kind::Ident;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "abi.h"
@@ -12,187 +13,347 @@
 namespace {
 
 using vorn::Attr;
-using vorn::Kind;
+using vorn::Expansion;
 using vorn::Tokens;
 using vorn_records::Answer;
-using vorn_test::lex_ok;
-using vorn_test::same_tokens;
+using vorn_records::Decoded;
+using vorn_records::rec;
+using vorn_test::lex_fragments;
 
 std::uint32_t abi_attr(Attr a) { return a == Attr::Vorn ? VORN_ATTR_VORN : VORN_ATTR_KESH; }
 
-// Token for token, spans included.
-::testing::AssertionResult exactly(const Tokens& got, const Tokens& want) {
-  if (got.size() != want.size())
-    return ::testing::AssertionFailure() << got.size() << " tokens instead of " << want.size();
-  for (std::size_t i = 0; i < got.size(); ++i) {
-    const vorn::Token& a = got[i];
-    const vorn::Token& b = want[i];
-    bool same = a.kind == b.kind && a.text == b.text && a.raw == b.raw && a.ref == b.ref &&
-                (a.kind != Kind::Punct || a.joint == b.joint) &&
-                ((a.kind != Kind::Open && a.kind != Kind::Close) || a.delim == b.delim);
-    if (!same)
-      return ::testing::AssertionFailure()
-             << "token " << i << ": `" << vorn::display(a) << "` ref " << a.ref << " instead of `"
-             << vorn::display(b) << "` ref " << b.ref;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-Tokens decoded(const Answer& a, std::size_t input_size) {
-  Tokens out;
-  std::string why;
-  EXPECT_TRUE(vorn_records::decode_output(a.data(), a.bytes.size(), input_size, out, why))
-      << why;
-  return out;
-}
-
-struct Accepted {
-  Attr attr;
-  const char* item;
-};
-
-// Expansions, compile errors included, cross the boundary unchanged: the
-// records carry kinds, texts, raw and joint flags, delimiters and spans.
-const Accepted kAccepted[] = {
-    {Attr::Vorn, "fn init() { setup(); }"},
-    {Attr::Vorn, "fn r#match() { 'a: loop { break 'a; } }"},
-    {Attr::Kesh, "/// Docs \"quoted\".\nunsafe extern \"C\" fn f() { x >>= 1; }"},
-    {Attr::Vorn, "pub(crate) static X: &'static [u8] = b\"ab\";"},
-    {Attr::Vorn, "static X: u8 0;"},
-    {Attr::Kesh, ""},
-};
-
-TEST(Abi, ExpansionsCrossTheBoundaryUnchanged) {
-  for (const Accepted& c : kAccepted) {
-    SCOPED_TRACE(c.item);
-    Tokens input = lex_ok(c.item);
-    Answer a = vorn_records::call(abi_attr(c.attr), 0, vorn_records::encode_input(input));
-    ASSERT_EQ(a.status, VORN_OK) << a.bytes;
-    EXPECT_TRUE(exactly(decoded(a, input.size()), vorn::expand(c.attr, Tokens(), input).tokens));
-  }
-}
-
-TEST(Abi, RawIdentifiersTravelAsAFlag) {
-  Tokens input = lex_ok("fn r#match() {}");
-  Answer a = vorn_records::call(VORN_ATTR_VORN, 0, vorn_records::encode_input(input));
-  ASSERT_EQ(a.status, VORN_OK) << a.bytes;
-  bool derived = false;
-  for (const vorn::Token& t : decoded(a, input.size())) {
-    if (t.kind == Kind::Ident && t.text == "match___rust_vorn___vorn") {
-      EXPECT_TRUE(t.raw);
-      derived = true;
-    }
-    EXPECT_NE(t.text, "r#match___rust_vorn___vorn");
-  }
-  EXPECT_TRUE(derived);
-}
-
-struct Refused {
-  Attr attr;
-  const char* item;
-  const char* message;
-};
-
-const Refused kRefused[] = {
-    {Attr::Vorn, "struct S;", "#[vorn] items must be functions or static globals"},
-    {Attr::Vorn, "static mut X: u32 = 0;", "#[vorn]-annotated static objects must not be mutable"},
-    {Attr::Kesh, "pub fn f() {}", "#[kesh] methods must not have visibility modifiers"},
-};
-
-TEST(Abi, RefusalsAreStatusOneWithTheMessage) {
-  for (const Refused& c : kRefused) {
-    SCOPED_TRACE(c.item);
-    for (std::uint32_t flags : {0u, 1u}) {
-      Answer a = vorn_records::call(abi_attr(c.attr), flags,
-                                    vorn_records::encode_input(lex_ok(c.item)));
-      EXPECT_EQ(a.status, VORN_REFUSED);
-      EXPECT_EQ(a.bytes, c.message);
-    }
-  }
-}
-
-std::string rec(std::uint8_t kind, std::uint8_t flags, const std::string& text = "") {
-  std::string o;
-  vorn_records::put_record(o, kind, flags, text);
+vorn::Options options(std::uint32_t flags) {
+  vorn::Options o;
+  o.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
+  o.unsafe_forms = (flags & VORN_FLAG_UNSAFE_FORMS) != 0;
+  o.trace = (flags & VORN_FLAG_TRACE) != 0;
   return o;
 }
 
-// `fn f() {}`
-const std::string kGood =
-    rec(0, 0, "fn") + rec(0, 0, "f") + rec(3, 0) + rec(4, 0) + rec(3, 1) + rec(4, 1);
+Decoded decoded(const Answer& a) {
+  Decoded d;
+  std::string why;
+  EXPECT_TRUE(vorn_records::decode_answer(a, d, why)) << why;
+  return d;
+}
 
-struct Malformed {
-  const char* what;
-  std::string records;
-  const char* reason;
+const std::uint32_t kAllFlags[] = {
+    0,
+    VORN_FLAG_USED_LINKER,
+    VORN_FLAG_UNSAFE_FORMS,
+    VORN_FLAG_TRACE,
+    VORN_FLAG_USED_LINKER | VORN_FLAG_UNSAFE_FORMS | VORN_FLAG_TRACE,
 };
 
-TEST(Abi, MalformedRecordsAreStatusTwoWithTheReason) {
-  std::string long_len = rec(0, 0, "abcde");
-  const Malformed cases[] = {
-      {"a header cut short", std::string("\0\0\5\0", 4), "truncated record"},
-      {"a text cut short", long_len.substr(0, long_len.size() - 3), "truncated record text"},
-      {"good records, then a cut", kGood + std::string("\1\0", 2), "truncated record"},
-      {"an open group", kGood + rec(3, 2), "unbalanced groups"},
-      {"a stray close", rec(4, 0) + kGood, "unbalanced groups"},
-      {"mismatched delimiters", rec(3, 0) + rec(4, 2), "unbalanced groups"},
-      {"an unknown kind", rec(5, 0, "x"), "bad record kind"},
-      {"an unknown delimiter", rec(3, 4) + rec(4, 4), "bad delimiter"},
-      {"an empty identifier", rec(0, 0, ""), "empty identifier"},
-      {"two characters of punctuation", rec(1, 1, "::"), "punctuation must be one character"},
-      {"no punctuation character", rec(1, 0, ""), "punctuation must be one character"},
+// Every status of the C++ entry crosses the boundary as its own answer:
+// the template as is, a syntax error's record and message, a refusal's
+// message; the switches are the flags.
+TEST(Abi, AnswersCarryWhatTheEntryAnswers) {
+  const struct {
+    Attr attr;
+    const char* item;
+    const char* args;
+    std::int32_t status;
+  } cases[] = {
+      {Attr::Vorn, "fn init() { setup(); }", "", VORN_OK},
+      {Attr::Vorn, "fn r#match() { 'a: loop { break 'a; } }", "priority = 300", VORN_OK},
+      {Attr::Kesh, "/// Docs \"quoted\".\nunsafe extern \"C\" fn f() { x >>= 1; }", "", VORN_OK},
+      {Attr::Vorn, "pub(crate) static X: &'static [u8] = b\"ab\";", "", VORN_OK},
+      {Attr::Vorn, "fn $(f)() $({})", "$(priority = 200)", VORN_OK},
+      {Attr::Vorn, "static X: u8 0;", "", VORN_SYNTAX},
+      {Attr::Kesh, "", "", VORN_SYNTAX},
+      {Attr::Kesh, "fn f() {} fn g() {}", "", VORN_SYNTAX},
+      {Attr::Vorn, "struct S;", "", VORN_REFUSED},
+      {Attr::Vorn, "static mut X: u32 = 0;", "", VORN_REFUSED},
+      {Attr::Kesh, "pub fn f() {}", "", VORN_REFUSED},
+      {Attr::Kesh, "fn f() {}", "priority = 1", VORN_REFUSED},
   };
-  for (const Malformed& c : cases) {
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(vorn::attr_name(c.attr)) + "(" + c.args + ") " + c.item);
+    const Tokens input = lex_fragments(c.item), args = lex_fragments(c.args);
+    for (std::uint32_t flags : kAllFlags) {
+      SCOPED_TRACE(flags);
+      const Answer a = vorn_records::call(abi_attr(c.attr), flags,
+                                          vorn_records::encode_input(input),
+                                          vorn_records::encode_input(args));
+      ASSERT_EQ(a.status, c.status) << a.bytes;
+      ASSERT_TRUE(a.buffer);
+      const Expansion e = vorn::expand(c.attr, args, input, options(flags));
+      const Decoded d = decoded(a);
+      switch (a.status) {
+        case VORN_OK:
+          EXPECT_EQ(e.status, Expansion::Status::Ok);
+          EXPECT_EQ(d.text, vorn::std_str(e.text));
+          break;
+        case VORN_SYNTAX:
+          EXPECT_EQ(e.status, Expansion::Status::Syntax);
+          EXPECT_EQ(d.at, e.at);
+          EXPECT_EQ(d.message, vorn::std_str(e.message));
+          EXPECT_FALSE(d.message.empty());
+          break;
+        default:
+          EXPECT_EQ(e.status, Expansion::Status::Refused);
+          EXPECT_EQ(d.message, vorn::std_str(e.message));
+          EXPECT_FALSE(d.message.empty());
+      }
+    }
+  }
+}
+
+// The layouts byte for byte.
+TEST(Abi, SyntaxErrorsLeadWithTheirRecordInFourLittleEndianBytes) {
+  const struct {
+    Attr attr;
+    const char* item;
+    const char* bytes;
+    std::size_t header;
+  } cases[] = {
+      // static X : u8 0 ;   (`;` is record 5)
+      {Attr::Vorn, "static X: u8 0;", "\x05\x00\x00\x00", 4},
+      // the end of the input
+      {Attr::Kesh, "", "\xff\xff\xff\xff", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    const Answer a = vorn_records::call(abi_attr(c.attr), 0,
+                                        vorn_records::encode_input(lex_fragments(c.item)));
+    ASSERT_EQ(a.status, VORN_SYNTAX);
+    ASSERT_GT(a.bytes.size(), c.header);
+    EXPECT_EQ(a.bytes.substr(0, c.header), std::string(c.bytes, c.header));
+    EXPECT_EQ(VORN_SYNTAX_HEADER_SIZE, 4);
+  }
+  // Record 1000 of a long item: a token after the item.
+  std::string item = "static X: u8 = ";
+  for (int i = 0; i < 993; ++i) item += "- ";  // records 5 to 997
+  item += "1; x";                              // 998 to 1000
+  const Answer a = vorn_records::call(VORN_ATTR_VORN, 0,
+                                      vorn_records::encode_input(lex_fragments(item)));
+  ASSERT_EQ(a.status, VORN_SYNTAX);
+  EXPECT_EQ(a.bytes.substr(0, 4), std::string("\xe8\x03\x00\x00", 4));
+  EXPECT_EQ(a.bytes.substr(4), "unexpected token");
+}
+
+TEST(Abi, RawIdentifiersTravelAsWritten) {
+  const Tokens input = lex_fragments("fn r#match() {}");
+  const Answer a = vorn_records::call(VORN_ATTR_VORN, 0, vorn_records::encode_input(input));
+  ASSERT_EQ(a.status, VORN_OK) << a.bytes;
+  const vorn::Resolved r = vorn::resolve(decoded(a).text, input);
+  ASSERT_TRUE(r.ok) << r.error;
+  int derived = 0, user = 0;
+  for (std::size_t i = 0; i < r.tokens.size(); ++i) {
+    const vorn::Token& t = r.tokens[i];
+    if (t.kind != vorn::Kind::Ident) continue;
+    if (t.text == "match___rust_vorn___vorn") {
+      EXPECT_TRUE(t.raw);
+      EXPECT_EQ(r.from[i], -1);
+      ++derived;
+    }
+    if (t.text == "match") {
+      EXPECT_TRUE(t.raw);
+      EXPECT_EQ(r.from[i], 1);  // the user's own token
+      ++user;
+    }
+  }
+  EXPECT_EQ(derived, 3);
+  EXPECT_EQ(user, 2);
+}
+
+std::string malformed(const std::string& reason) {
+  return "malformed token records (" + reason + ")";
+}
+
+// `fn f() {}`
+const std::string kGood = rec(VORN_RECORD_IDENT, 0, "fn") + rec(VORN_RECORD_IDENT, 0, "f") +
+                          rec(VORN_RECORD_OPEN, VORN_PAREN) + rec(VORN_RECORD_CLOSE, VORN_PAREN) +
+                          rec(VORN_RECORD_OPEN, VORN_BRACE) + rec(VORN_RECORD_CLOSE, VORN_BRACE);
+
+TEST(Abi, MalformedRecordsAreInternalErrorsWithTheReason) {
+  const std::string long_len = rec(VORN_RECORD_IDENT, 0, "abcde");
+  std::string huge_len = rec(VORN_RECORD_LITERAL, 0, "1");
+  huge_len[2] = huge_len[3] = huge_len[4] = huge_len[5] = '\xff';
+  const struct {
+    const char* what;
+    std::string records;
+    const char* reason;
+  } cases[] = {
+      {"a header cut short", std::string("\0\0\5\0", 4), "truncated record"},
+      {"one byte", std::string("\0", 1), "truncated record"},
+      {"a text cut short", long_len.substr(0, long_len.size() - 3), "truncated record text"},
+      {"a length past any buffer", huge_len, "truncated record text"},
+      {"good records, then a cut", kGood + std::string("\1\0", 2), "truncated record"},
+      {"an open group", kGood + rec(VORN_RECORD_OPEN, VORN_BRACKET), "unbalanced groups"},
+      {"a stray close", rec(VORN_RECORD_CLOSE, VORN_PAREN) + kGood, "unbalanced groups"},
+      {"mismatched delimiters",
+       rec(VORN_RECORD_OPEN, VORN_PAREN) + rec(VORN_RECORD_CLOSE, VORN_BRACKET),
+       "unbalanced groups"},
+      {"a None group closed as a paren",
+       rec(VORN_RECORD_OPEN, VORN_NONE) + rec(VORN_RECORD_CLOSE, VORN_PAREN), "unbalanced groups"},
+      {"an unknown kind", rec(5, 0, "x"), "bad record kind"},
+      {"the largest kind", rec(0xff, 0), "bad record kind"},
+      {"an unknown delimiter", rec(VORN_RECORD_OPEN, 4) + rec(VORN_RECORD_CLOSE, 4),
+       "bad delimiter"},
+      {"an unknown closing delimiter", rec(VORN_RECORD_OPEN, 0) + rec(VORN_RECORD_CLOSE, 0x80),
+       "bad delimiter"},
+      {"an empty identifier", rec(VORN_RECORD_IDENT, 0, ""), "not an identifier"},
+      {"two characters of punctuation", rec(VORN_RECORD_PUNCT, VORN_FLAG_JOINT, "::"),
+       "punctuation must be one character"},
+      {"no punctuation character", rec(VORN_RECORD_PUNCT, 0, ""),
+       "punctuation must be one character"},
+  };
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (std::uint32_t attr : {VORN_ATTR_VORN, VORN_ATTR_KESH}) {
-      Answer a = vorn_records::call(attr, 0, c.records);
+      const Answer a = vorn_records::call(attr, 0, c.records);
       EXPECT_EQ(a.status, VORN_INTERNAL);
-      EXPECT_EQ(a.bytes,
-                std::string("malformed token records (") + c.reason + ")");
+      EXPECT_EQ(a.bytes, malformed(c.reason));
       // The attribute's tokens are read with the same checks.
-      Answer b = vorn_records::call(attr, 0, kGood, c.records);
+      const Answer b = vorn_records::call(attr, 0, kGood, c.records);
       EXPECT_EQ(b.status, VORN_INTERNAL);
-      EXPECT_EQ(b.bytes,
-                std::string("malformed token records (") + c.reason + ")");
+      EXPECT_EQ(b.bytes, malformed(c.reason));
     }
   }
-  Answer unknown_attr = vorn_records::call(2, 0, kGood);
-  EXPECT_EQ(unknown_attr.status, VORN_INTERNAL);
-  EXPECT_FALSE(unknown_attr.bytes.empty());
 }
 
-// Replaces every run of `from` in `ts` (compared by kind and text) by `to`.
-Tokens replaced(const Tokens& ts, const Tokens& from, const Tokens& to, int& count) {
-  Tokens r;
-  count = 0;
-  for (std::size_t i = 0; i < ts.size();) {
-    bool match = i + from.size() <= ts.size();
-    for (std::size_t k = 0; match && k < from.size(); ++k)
-      match = ts[i + k].kind == from[k].kind && ts[i + k].text == from[k].text;
-    if (match) {
-      for (const vorn::Token& t : to) r.push_back(t);
-      i += from.size();
-      ++count;
-    } else {
-      r.push_back(ts[i++]);
+TEST(Abi, BadArgumentsAreInternalErrors) {
+  const std::uint8_t* good = reinterpret_cast<const std::uint8_t*>(kGood.data());
+  const struct {
+    const char* what;
+    std::uint32_t attr;
+    const std::uint8_t* args;
+    std::size_t args_len;
+    const std::uint8_t* input;
+    std::size_t input_len;
+  } cases[] = {
+      {"an attribute past #[kesh]", 2, nullptr, 0, good, kGood.size()},
+      {"the largest attribute", 0xffffffffu, nullptr, 0, good, kGood.size()},
+      {"a null item with a length", VORN_ATTR_VORN, nullptr, 0, nullptr, 6},
+      {"null attribute tokens with a length", VORN_ATTR_KESH, nullptr, 1, good, kGood.size()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Answer a = vorn_records::call(c.attr, 0, c.args, c.args_len, c.input, c.input_len);
+    EXPECT_EQ(a.status, VORN_INTERNAL);
+    EXPECT_EQ(a.bytes, malformed("bad arguments"));
+  }
+  // Null with no length is no input at all.
+  const Answer none = vorn_records::call(VORN_ATTR_KESH, 0, nullptr, 0, nullptr, 0);
+  EXPECT_EQ(none.status, VORN_SYNTAX);
+  EXPECT_EQ(decoded(none).message, "unexpected end of input, expected `fn`");
+  const Answer fn = vorn_records::call(VORN_ATTR_VORN, 0, nullptr, 0, good, kGood.size());
+  EXPECT_EQ(fn.status, VORN_OK);
+}
+
+// Without a place for the answer nothing is written and no buffer is made.
+TEST(Abi, NullOutputPointersGetNoAnswer) {
+  const std::uint8_t* good = reinterpret_cast<const std::uint8_t*>(kGood.data());
+  std::uint8_t sentinel = 0;
+  std::uint8_t* out = &sentinel;
+  std::size_t len = 77;
+  std::int32_t s = vorn_expand(VORN_ATTR_VORN, 0, nullptr, 0, good, kGood.size(), &out, nullptr);
+  EXPECT_TRUE(s < VORN_OK || s > VORN_INTERNAL) << s;
+  EXPECT_EQ(out, &sentinel);
+  s = vorn_expand(VORN_ATTR_VORN, 0, nullptr, 0, good, kGood.size(), nullptr, &len);
+  EXPECT_TRUE(s < VORN_OK || s > VORN_INTERNAL) << s;
+  EXPECT_EQ(len, 77u);
+  vorn_free(nullptr, 0);  // releasing nothing is harmless
+}
+
+// Every answer is a buffer of its own that the caller releases (a leak is
+// the sanitizer build's failure), set even where an earlier call left
+// pointers behind.
+TEST(Abi, EveryAnswerIsAFreshBufferForTheCaller) {
+  const std::string bad = rec(5, 0);
+  const struct {
+    std::uint32_t attr;
+    const std::string* input;
+  } calls[] = {{VORN_ATTR_VORN, &kGood}, {VORN_ATTR_KESH, &kGood}, {VORN_ATTR_VORN, &bad}};
+  std::uint8_t* previous = nullptr;
+  std::size_t previous_len = 0;
+  for (const auto& c : calls) {
+    std::uint8_t stale = 0;
+    std::uint8_t* out = &stale;
+    std::size_t len = 12345;
+    const std::int32_t s =
+        vorn_expand(c.attr, 0, nullptr, 0, reinterpret_cast<const std::uint8_t*>(c.input->data()),
+                    c.input->size(), &out, &len);
+    EXPECT_GE(s, VORN_OK);
+    EXPECT_LE(s, VORN_INTERNAL);
+    ASSERT_NE(out, nullptr);
+    EXPECT_NE(out, &stale);
+    EXPECT_NE(out, previous);
+    EXPECT_GT(len, 0u);
+    std::memset(out, 0, len);  // the whole buffer is the caller's
+    vorn_free(previous, previous_len);
+    previous = out;
+    previous_len = len;
+  }
+  vorn_free(previous, previous_len);
+}
+
+TEST(Abi, FlagsAreTheOptions) {
+  const Tokens input = lex_fragments("fn init() {}");
+  const std::string records = vorn_records::encode_input(input);
+  const Answer plain = vorn_records::call(VORN_ATTR_VORN, 0, records);
+  const Answer linker = vorn_records::call(VORN_ATTR_VORN, VORN_FLAG_USED_LINKER, records);
+  const Answer forms = vorn_records::call(VORN_ATTR_VORN, VORN_FLAG_UNSAFE_FORMS, records);
+  const Answer trace = vorn_records::call(VORN_ATTR_VORN, VORN_FLAG_TRACE, records);
+  for (const Answer* a : {&plain, &linker, &forms, &trace}) ASSERT_EQ(a->status, VORN_OK);
+  const struct {
+    const Answer& answer;
+    bool linker, forms, trace;
+  } cases[] = {{plain, false, false, false},
+               {linker, true, false, false},
+               {forms, false, true, false},
+               {trace, false, false, true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.answer.bytes.find("#[used(linker)]") != std::string::npos, c.linker);
+    EXPECT_EQ(c.answer.bytes.find("unsafe(link_section") != std::string::npos, c.forms);
+    EXPECT_EQ(c.answer.bytes.find("__vorn_trace") != std::string::npos, c.trace);
+  }
+}
+
+// Records of every kind and flag the bridge writes are read as the tokens
+// they stand for: the answer is the C++ entry's for those tokens.
+TEST(Abi, RecordsAreReadAsTheirTokens) {
+  // #[a] $( pub ) fn f() { x += 'y'; r#z }
+  const std::string records =
+      rec(VORN_RECORD_PUNCT, 0, "#") + rec(VORN_RECORD_OPEN, VORN_BRACKET) +
+      rec(VORN_RECORD_IDENT, 0, "a") + rec(VORN_RECORD_CLOSE, VORN_BRACKET) +
+      rec(VORN_RECORD_IDENT, 0, "fn") + rec(VORN_RECORD_OPEN, VORN_NONE) +
+      rec(VORN_RECORD_IDENT, 0, "f") + rec(VORN_RECORD_CLOSE, VORN_NONE) +
+      rec(VORN_RECORD_OPEN, VORN_PAREN) + rec(VORN_RECORD_CLOSE, VORN_PAREN) +
+      rec(VORN_RECORD_OPEN, VORN_BRACE) + rec(VORN_RECORD_IDENT, 0, "x") +
+      rec(VORN_RECORD_PUNCT, VORN_FLAG_JOINT, "+") + rec(VORN_RECORD_PUNCT, 0, "=") +
+      rec(VORN_RECORD_LITERAL, 0, "'y'") + rec(VORN_RECORD_PUNCT, 0, ";") +
+      rec(VORN_RECORD_IDENT, 0, "r#z") + rec(VORN_RECORD_CLOSE, VORN_BRACE);
+  const Tokens input = lex_fragments("#[a] fn $(f)() { x += 'y'; r#z }");
+  for (Attr a : {Attr::Vorn, Attr::Kesh}) {
+    const Answer got = vorn_records::call(abi_attr(a), 0, records);
+    ASSERT_EQ(got.status, VORN_OK) << got.bytes;
+    EXPECT_EQ(decoded(got).text, vorn::std_str(vorn::expand(a, Tokens(), input).text));
+    const vorn::Resolved r = vorn::resolve(decoded(got).text, input);
+    ASSERT_TRUE(r.ok) << r.error;
+  }
+}
+
+// An identifier record must hold an identifier: its text goes into the
+// template as written (the derived names), so `a"` would make a template
+// that does not lex and `x() {} fn y` would add tokens of its own; `r#`
+// alone is a raw identifier without a name.  Each is malformed input.
+TEST(Abi, IdentifierRecordsThatAreNoIdentifiersAreInternalErrors) {
+  for (const char* name : {"a\"", "x() {} fn y", "a b", "1x", "r#", "r#1", "$x"}) {
+    SCOPED_TRACE(name);
+    const std::string records = rec(VORN_RECORD_IDENT, 0, "fn") +
+                                rec(VORN_RECORD_IDENT, 0, name) +
+                                rec(VORN_RECORD_OPEN, VORN_PAREN) +
+                                rec(VORN_RECORD_CLOSE, VORN_PAREN) +
+                                rec(VORN_RECORD_OPEN, VORN_BRACE) +
+                                rec(VORN_RECORD_CLOSE, VORN_BRACE);
+    for (std::uint32_t attr : {VORN_ATTR_VORN, VORN_ATTR_KESH}) {
+      const Answer a = vorn_records::call(attr, 0, records);
+      EXPECT_EQ(a.status, VORN_INTERNAL) << a.bytes.substr(0, 200);
     }
   }
-  vorn::link_groups(r);
-  return r;
-}
-
-TEST(Abi, UsedLinkerFlagMarksTheStartupFunctionsRegistrationStatic) {
-  Tokens input = lex_ok("fn init() { setup(); }");
-  std::string records = vorn_records::encode_input(input);
-  Answer plain = vorn_records::call(VORN_ATTR_VORN, 0, records);
-  Answer linker = vorn_records::call(VORN_ATTR_VORN, VORN_FLAG_USED_LINKER, records);
-  ASSERT_EQ(plain.status, VORN_OK) << plain.bytes;
-  ASSERT_EQ(linker.status, VORN_OK) << linker.bytes;
-  int count = 0;
-  Tokens want = replaced(vorn::resolve(decoded(plain, input.size()), input), lex_ok("#[used]"),
-                         lex_ok("#[used(linker)]"), count);
-  EXPECT_EQ(count, 1);
-  EXPECT_TRUE(same_tokens(vorn::resolve(decoded(linker, input.size()), input), want));
 }
 
 }  // namespace

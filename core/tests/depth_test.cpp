@@ -1,6 +1,6 @@
 // Items nested 100,000 levels deep: a correct expansion (or the refusal the
-// same shallow item gets), and a clear compile error for a malformed one,
-// never a crash.  Nothing on the way (lexer, parser, generators, resolving,
+// same shallow item gets), and a syntax error at the right token for a
+// malformed one, never a crash.  Nothing on the way (lexer, parser, generators, resolving,
 // printer) may recurse on nesting depth.
 //
 // A correct expansion of a deep item is the expansion of the same item with
@@ -59,36 +59,32 @@ std::string fill(const std::string& item, const std::string& tree) {
   return ::testing::AssertionFailure() << m;
 }
 
-// `::core::compile_error!{"..."}` whose message contains `about`, spanned
-// at input token `at` (-1: the end of the input).
-::testing::AssertionResult compile_error(const vorn_test::Run& r, const char* about,
-                                         std::int32_t at) {
-  const Tokens& out = r.expansion.tokens;
-  if (r.expansion.refused)
-    return ::testing::AssertionFailure() << "refused: " << r.expansion.message;
-  if (out.size() != 10 || vorn::print(Tokens(out.begin(), out.begin() + 7)) !=
-                              ":: core :: compile_error !")
-    return ::testing::AssertionFailure() << "no compile error (" << out.size() << " tokens)";
-  if (out[8].kind != Kind::Literal || vorn::std_str(out[8].text).find(about) == std::string::npos)
-    return ::testing::AssertionFailure() << "message " << out[8].text << " is not about `"
+// A syntax error whose message contains `about`, at input token `at` (-1:
+// the end of the input).
+::testing::AssertionResult syntax_error(const vorn_test::Expanded& r, const char* about,
+                                        std::int32_t at) {
+  const vorn::Expansion& e = r.expansion;
+  if (e.status != vorn::Expansion::Status::Syntax)
+    return ::testing::AssertionFailure()
+           << "not a syntax error: " << vorn_test::status_name(e.status) << " " << e.message;
+  if (vorn::std_str(e.message).find(about) == std::string::npos)
+    return ::testing::AssertionFailure() << "message `" << e.message << "` is not about `"
                                          << about << "`";
-  for (const vorn::Token& t : out) {
-    if (t.ref != at)
-      return ::testing::AssertionFailure() << "span " << t.ref << ", want " << at << " (of "
-                                           << r.input.size() << " input tokens)";
-  }
+  if (e.at != at)
+    return ::testing::AssertionFailure() << "at " << e.at << ", want " << at << " (of "
+                                         << r.input.size() << " input tokens)";
   return ::testing::AssertionSuccess();
 }
 
 // The expansion of `item` with the placeholder replaced by `tree`.
 Tokens expected(Attr a, const std::string& item, const std::string& tree) {
-  vorn_test::Run shallow = run(a, item);
-  EXPECT_FALSE(shallow.expansion.refused) << shallow.expansion.message;
+  vorn_test::Expanded shallow = run(a, item);
+  EXPECT_TRUE(vorn_test::is_ok(shallow));
   Tokens filler = lex_ok(tree);
   Tokens r;
-  r.reserve(shallow.resolved.size() + 8 * filler.size());
+  r.reserve(shallow.resolved.tokens.size() + 8 * filler.size());
   int filled = 0;
-  for (const vorn::Token& t : shallow.resolved) {
+  for (const vorn::Token& t : shallow.resolved.tokens) {
     if (t.kind == Kind::Ident && t.text == kHole) {
       for (const vorn::Token& f : filler) r.push_back(f);
       ++filled;
@@ -102,16 +98,17 @@ Tokens expected(Attr a, const std::string& item, const std::string& tree) {
 }
 
 // The expansion `deep` is `want`, and also prints and lexes back to itself.
-::testing::AssertionResult expands_to(const vorn_test::Run& deep, const Tokens& want) {
-  if (deep.expansion.refused)
-    return ::testing::AssertionFailure() << "refused: " << deep.expansion.message;
-  ::testing::AssertionResult same = shortened(vorn_test::same_tokens(deep.resolved, want));
+::testing::AssertionResult expands_to(const vorn_test::Expanded& deep, const Tokens& want) {
+  ::testing::AssertionResult ok = vorn_test::is_ok(deep);
+  if (!ok) return ok;
+  const Tokens& got = deep.resolved.tokens;
+  ::testing::AssertionResult same = shortened(vorn_test::same_tokens(got, want));
   if (!same) return same;
-  return shortened(vorn_test::same_tokens(lex_ok(vorn::print(deep.resolved)), deep.resolved));
+  return shortened(vorn_test::same_tokens(lex_ok(vorn::print(got)), got));
 }
 
 // `deep`, the run of `item` filled with `tree`, is a correct expansion.
-::testing::AssertionResult expands_correctly(const vorn_test::Run& deep, Attr a,
+::testing::AssertionResult expands_correctly(const vorn_test::Expanded& deep, Attr a,
                                              const std::string& item, const std::string& tree) {
   return expands_to(deep, expected(a, item, tree));
 }
@@ -163,8 +160,8 @@ TEST_P(DepthStaticType, ExpandsCorrectly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, DepthStaticType, ::testing::ValuesIn(kTypes),
-                         [](const ::testing::TestParamInfo<DeepType>& info) {
-                           return std::string(info.param.shape);
+                         [](const ::testing::TestParamInfo<DeepType>& shape) {
+                           return std::string(shape.param.shape);
                          });
 
 // In a function's signature any deep type gets the refusal of what the
@@ -181,8 +178,8 @@ TEST(Depth, DeepSignatureTypesGetTheRefusalOfTheSignature) {
     for (Attr a : {Attr::Vorn, Attr::Kesh}) {
       for (const DeepType& c : kTypes) {
         SCOPED_TRACE(std::string(vorn::attr_name(a)) + " " + s.item + " " + c.shape);
-        vorn_test::Run r = run(a, fill(s.item, nest(c.nesting, kDeep)));
-        EXPECT_TRUE(r.expansion.refused);
+        vorn_test::Expanded r = run(a, fill(s.item, nest(c.nesting, kDeep)));
+        EXPECT_EQ(r.expansion.status, vorn::Expansion::Status::Refused);
         EXPECT_EQ(r.expansion.message, std::string("#[") + vorn::attr_name(a) + "] " + s.refusal);
       }
     }
@@ -235,13 +232,37 @@ TEST(Depth, DeepGenericsAndWhereClausesAreDropped) {
   for (const auto& s : sites) {
     for (Attr a : {Attr::Vorn, Attr::Kesh}) {
       SCOPED_TRACE(std::string(vorn::attr_name(a)) + " " + s.item + " " + s.nesting.open);
-      EXPECT_TRUE(expands_to(run(a, fill(s.item, nest(s.nesting, kDeep))),
-                             run(a, "fn f() {}").resolved));
+        EXPECT_TRUE(expands_to(run(a, fill(s.item, nest(s.nesting, kDeep))),
+                             run(a, "fn f() {}").resolved.tokens));
     }
   }
 }
 
-// A malformed deep item gets a compile error at the offending token.
+// The attribute's own tokens are walked like the item's: deep arguments
+// are stepped over, a priority is found through any number of None groups.
+TEST(Depth, DeepAttributeArgumentsAreSteppedOver) {
+  const Tokens plain = run(Attr::Vorn, "fn f() {}").resolved.tokens;
+  const Tokens ordered =
+      run(Attr::Vorn, "fn f() {}", vorn::Options(), "priority = 300").resolved.tokens;
+  const struct {
+    std::string args;
+    const Tokens* want;
+  } cases[] = {
+      {"a" + nest({"(", "x", ")"}, kDeep), &plain},
+      {"a = " + nest({"[", "1", "]"}, kDeep) + ", priority = 300", &ordered},
+      {nest({"$(", "priority = 300", ")"}, kDeep), &ordered},
+      {"priority = " + nest({"$(", "300", ")"}, kDeep), &ordered},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.substr(0, 20));
+    EXPECT_TRUE(expands_to(run(Attr::Vorn, "fn f() {}", vorn::Options(), c.args), *c.want));
+  }
+  vorn_test::Expanded r =
+      run(Attr::Kesh, "fn f() {}", vorn::Options(), "priority = " + nest({"(", "300", ")"}, kDeep));
+  EXPECT_EQ(r.expansion.status, vorn::Expansion::Status::Refused);
+}
+
+// A malformed deep item gets a syntax error at the offending token.
 TEST(Depth, DeepMalformedItemsGetACompileError) {
   struct Site {
     Attr attr;
@@ -267,9 +288,9 @@ TEST(Depth, DeepMalformedItemsGetACompileError) {
   };
   for (const auto& s : sites) {
     SCOPED_TRACE(std::string(vorn::attr_name(s.attr)) + " " + s.item + " " + s.nesting.open);
-    vorn_test::Run r = run(s.attr, fill(s.item, nest(s.nesting, kDeep)));
+    vorn_test::Expanded r = run(s.attr, fill(s.item, nest(s.nesting, kDeep)));
     const std::int32_t at = s.at_end ? -1 : static_cast<std::int32_t>(r.input.size() - 1);
-    EXPECT_TRUE(compile_error(r, s.about, at));
+    EXPECT_TRUE(syntax_error(r, s.about, at));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "lexer.h"
 #include "printer.h"
@@ -37,15 +38,13 @@ std::string describe(const Tokens& ts) {
       case Kind::Literal: s += "lit:" + t.text; break;
       case Kind::Open:
       case Kind::Close: s += delim_char(t); break;
-      case Kind::User: s += "user"; break;
-      case Kind::Text: s += "text:" + t.text; break;
     }
   }
   return s;
 }
 
-// Lexes text that must be valid, checks the structural promises of a
-// successful lex (own-index refs, linked groups) and describes the tokens.
+// Lexes text that must be valid, checks the structural promise of a
+// successful lex (linked groups) and describes the tokens.
 std::string lexed(const std::string& text, Tokens* keep = nullptr) {
   Tokens ts;
   LexError err;
@@ -55,7 +54,6 @@ std::string lexed(const std::string& text, Tokens* keep = nullptr) {
     return "<error>";
   }
   for (std::size_t i = 0; i < ts.size(); ++i) {
-    EXPECT_EQ(ts[i].ref, static_cast<std::int32_t>(i)) << text;
     if (ts[i].kind == Kind::Open || ts[i].kind == Kind::Close) {
       if (ts[i].match < 0 || static_cast<std::size_t>(ts[i].match) >= ts.size()) {
         ADD_FAILURE() << "unlinked delimiter " << i << " in `" << text << "`";
@@ -364,7 +362,6 @@ TEST(Lexer, DeepNestingNeedsNoRecursion) {
   ASSERT_EQ(ts.size(), 2 * depth);
   EXPECT_EQ(ts[0].match, static_cast<std::int32_t>(2 * depth - 1));
   EXPECT_EQ(ts[depth - 1].match, static_cast<std::int32_t>(depth));
-  EXPECT_EQ(ts[2 * depth - 1].ref, static_cast<std::int32_t>(2 * depth - 1));
 
   std::string printed = vorn::print(ts);
   EXPECT_EQ(printed, text);
@@ -396,29 +393,75 @@ TEST(Printer, PrintsReadableText) {
   }
 }
 
-// Lexer output always survives printing; these come from the builder and
-// carry shapes the lexer never produces.
+// Builds token streams the lexer never produces.
+class Build {
+ public:
+  Build& ident(const char* name, bool raw = false) {
+    Token& t = push(Kind::Ident);
+    t.text = name;
+    t.raw = raw;
+    return *this;
+  }
+  // One punctuation token per character, each joint to the next but the last.
+  Build& puncts(const char* chars) {
+    for (const char* c = chars; *c; ++c) {
+      Token& t = push(Kind::Punct);
+      t.text = std::string(1, *c);
+      t.joint = c[1] != '\0';
+    }
+    return *this;
+  }
+  Build& joint() {
+    ts_.back().joint = true;
+    return *this;
+  }
+  Build& literal(const char* text) {
+    push(Kind::Literal).text = text;
+    return *this;
+  }
+  Build& open(Delim d) {
+    push(Kind::Open).delim = d;
+    return *this;
+  }
+  Build& close(Delim d) {
+    push(Kind::Close).delim = d;
+    return *this;
+  }
+  Tokens take() {
+    EXPECT_TRUE(vorn::link_groups(ts_));
+    return ts_;
+  }
+
+ private:
+  Token& push(Kind k) {
+    ts_.emplace_back();
+    ts_.back().kind = k;
+    return ts_.back();
+  }
+  Tokens ts_;
+};
+
+// Lexer output always survives printing; these carry shapes the lexer never
+// produces.
 TEST(Printer, BuiltTokensSurviveReLexing) {
-  using vorn::Stream;
-  Tokens joint_slash_then_none = Stream().puncts("/").group(Delim::None, Stream().puncts("*")).take();
-  joint_slash_then_none[0].joint = true;
-  Stream sum;
-  sum.ident("a").puncts("+").ident("b");
-  Tokens lifetime = Stream().ident("r#type").punct('\'').ident("a").str("q\"\n").take();
-  lifetime[1].joint = true;
   const struct {
     Tokens tokens;
     const char* relexed;
   } cases[] = {
       // A joint `/` before `/` or `*` must not start a comment.
-      {Stream().puncts("//").ident("x").take(), "p:/ p:/ x"},
-      {Stream().puncts("/*=").ident("x").take(), "p:/ j:* p:= x"},
-      {joint_slash_then_none, "p:/ p:*"},
+      {Build().puncts("//").ident("x").take(), "p:/ p:/ x"},
+      {Build().puncts("/*=").ident("x").take(), "p:/ j:* p:= x"},
+      {Build().puncts("/").joint().open(Delim::None).puncts("*").close(Delim::None).take(),
+       "p:/ p:*"},
       // None groups print their contents only.
-      {Stream().ident("x").puncts("*").group(Delim::None, sum).take(), "x p:* a p:+ b"},
-      {Stream().puncts("::").group(Delim::None, Stream().ident("y")).take(), "j:: p:: y"},
-      {Stream().group(Delim::None, Stream()).group(Delim::Paren, Stream()).take(), "( )"},
-      {lifetime, "r#type j:' a lit:\"q\\\"\\n\""},
+      {Build().ident("x").puncts("*").open(Delim::None).ident("a").puncts("+").ident("b")
+           .close(Delim::None).take(),
+       "x p:* a p:+ b"},
+      {Build().puncts("::").open(Delim::None).ident("y").close(Delim::None).take(), "j:: p:: y"},
+      {Build().open(Delim::None).close(Delim::None).open(Delim::Paren).close(Delim::Paren).take(),
+       "( )"},
+      {Build().ident("type", true).puncts("'").joint().ident("a").literal("\"q\\\"\\n\"").take(),
+       "r#type j:' a lit:\"q\\\"\\n\""},
   };
   for (const auto& c : cases) {
     std::string printed = vorn::print(c.tokens);
@@ -426,11 +469,15 @@ TEST(Printer, BuiltTokensSurviveReLexing) {
   }
 }
 
-TEST(Printer, UserTokensPrintAsHarmlessText) {
-  Tokens ts = vorn::Stream().ident("a").puncts("/").user(3).ident("b").take();
-  ts[1].joint = true;
-  std::string printed = vorn::print(ts);
-  EXPECT_EQ(lexed(printed), "a p:/ b") << printed;
+// Marked identifiers print as a template writes a mixed-site name.
+TEST(Printer, MarkedIdentifiersPrintAsTemplateNames) {
+  Tokens ts = Build().ident("let").ident("me").puncts("=").ident("r", true).puncts("::").ident("x")
+                  .take();
+  const std::vector<bool> mixed = {false, true, false, false, false, false, true};
+  EXPECT_EQ(vorn::print(ts, &mixed), "let $me = r#r :: $x");
+  // Marks on anything but identifiers, and a short list, change nothing.
+  const std::vector<bool> others = {false, false, true, false, true};
+  EXPECT_EQ(vorn::print(ts, &others), vorn::print(ts));
 }
 
 }  // namespace

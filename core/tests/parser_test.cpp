@@ -645,7 +645,9 @@ TEST(ParseItem, ReadsEveryVisibility) {
       const vorn::Visibility& v = it.kind == ItemKind::Fn ? it.fn.vis : it.stat.vis;
       EXPECT_EQ(v.written, *r.tokens != '\0');
       EXPECT_TRUE(holds(ts, v.tokens, r.tokens));
-      if (v.written) EXPECT_EQ(v.tokens.begin, 0);
+      if (v.written) {
+        EXPECT_EQ(v.tokens.begin, 0);
+      }
       if (it.kind == ItemKind::Fn) {
         const FnItem f = fn_ok(ts, src);
         EXPECT_EQ(f.vis.written, v.written);
@@ -740,7 +742,9 @@ TEST(ParseItem, ReportsMalformedItemsAtTheOffendingToken) {
     Tokens ts = lex(r.src);
     const std::int32_t at = nth_index(ts, r.at, r.nth);
     EXPECT_TRUE(item_fails(ts, r.message, at));
-    if (r.fn_too) EXPECT_TRUE(fn_fails(ts, r.message, at));
+    if (r.fn_too) {
+      EXPECT_TRUE(fn_fails(ts, r.message, at));
+    }
   }
 }
 
@@ -783,8 +787,9 @@ TEST(ParseItem, RefusesBrokenGroupLinks) {
       {"a `{` closed by a `)`", 5, -2, static_cast<int>(Delim::Paren), -1, 5},
       {"a `{` never closed", 5, -2, -1, static_cast<int>(Kind::Ident), 4},
       {"a `)` without its `(`", 2, -2, -1, static_cast<int>(Kind::Ident), 3},
-      {"an output token of kind User", 1, -2, -1, static_cast<int>(Kind::User), 1},
-      {"an output token of kind Text", 1, -2, -1, static_cast<int>(Kind::Text), 1},
+      // Kinds that no input record has.
+      {"a token of kind 5", 1, -2, -1, 5, 1},
+      {"a token of kind 255", 1, -2, -1, 255, 1},
   };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.what);
@@ -793,9 +798,9 @@ TEST(ParseItem, RefusesBrokenGroupLinks) {
     if (r.match != -2) ts[r.token].match = r.match;
     if (r.delim >= 0) ts[r.token].delim = static_cast<Delim>(r.delim);
     if (r.kind >= 0) ts[r.token].kind = static_cast<Kind>(r.kind);
-    // Kinds that only an expansion holds are no input at all.
-    const bool output_kind = r.kind == static_cast<int>(Kind::User) || r.kind == static_cast<int>(Kind::Text);
-    const char* message = output_kind ? "unexpected token kind in the input" : "unbalanced delimiters";
+    const bool no_input_kind = r.kind > static_cast<int>(Kind::Close);
+    const char* message =
+        no_input_kind ? "unexpected token kind in the input" : "unbalanced delimiters";
     EXPECT_TRUE(item_fails(ts, message, r.at));
     EXPECT_TRUE(fn_fails(ts, message, r.at));
   }
@@ -821,7 +826,9 @@ TEST(ParseItem, StepsOverDeepBodiesInitializersAndAttributes) {
     Tokens ts = lex(src);
     Item it = item_ok(ts, src);
     EXPECT_NE(it.kind, ItemKind::Other);
-    if (it.kind == ItemKind::Fn) EXPECT_TRUE(body_is_last(ts, fn_ok(ts, src)));
+    if (it.kind == ItemKind::Fn) {
+      EXPECT_TRUE(body_is_last(ts, fn_ok(ts, src)));
+    }
   }
 }
 

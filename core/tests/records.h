@@ -1,6 +1,6 @@
-// The C entry point's record formats (see abi.h), written and read the way
-// the Rust bridge does it.  Shared by the ABI tests and the fuzzer, so it
-// depends on nothing but the engine's token model.
+// The C entry point's record formats and answers (see abi.h), written and
+// read the way the Rust bridge does it.  Shared by the ABI tests and the
+// fuzzer, so it depends on nothing but the engine's token model.
 #ifndef VORN_TEST_RECORDS_H
 #define VORN_TEST_RECORDS_H
 
@@ -37,6 +37,13 @@ inline void put_record(std::string& o, std::uint8_t kind, std::uint8_t flags,
   o += text;
 }
 
+// One input record, as bytes.
+inline std::string rec(std::uint8_t kind, std::uint8_t flags, const std::string& text = "") {
+  std::string o;
+  put_record(o, kind, flags, text);
+  return o;
+}
+
 // The input records for a lexed item.
 inline std::string encode_input(const vorn::Tokens& ts) {
   using vorn::Kind;
@@ -56,42 +63,48 @@ inline std::string encode_input(const vorn::Tokens& ts) {
       case Kind::Close:
         put_record(o, VORN_RECORD_CLOSE, static_cast<std::uint8_t>(t.delim), "");
         break;
-      case Kind::User:
-      case Kind::Text: put_record(o, 0xff, 0, ""); break;  // never in an input
     }
   }
   return o;
 }
 
 // Reads input records the way the format describes them.  False, with the
-// reason, when they are not well formed; on success the tokens carry
-// `ref` = index and linked groups, as the engine expects them.
+// reason, when they are not well formed; on success the groups are linked,
+// as the engine expects them.
 inline bool decode_input(const std::uint8_t* p, std::size_t n, vorn::Tokens& ts,
                          std::string& why) {
   using vorn::Kind;
   ts.clear();
   std::size_t i = 0;
   while (i < n) {
-    if (n - i < 6) return bad(why, "truncated record");
+    if (n - i < VORN_RECORD_HEADER_SIZE) return bad(why, "truncated record");
     std::uint8_t kind = p[i], flags = p[i + 1];
     std::uint32_t len = get32(p + i + 2);
-    i += 6;
+    i += VORN_RECORD_HEADER_SIZE;
     if (len > n - i) return bad(why, "truncated record text");
     std::string text(reinterpret_cast<const char*>(p + i), len);
     i += len;
     vorn::Token t;
-    t.ref = static_cast<std::int32_t>(ts.size());
     switch (kind) {
       case VORN_RECORD_IDENT:
         t.kind = Kind::Ident;
         t.raw = vorn::has_raw_prefix(text.data(), text.size());
         t.text = t.raw ? text.substr(vorn::kRawPrefixSize) : text;
-        if (t.text.empty()) return bad(why, "empty identifier");
+        // As the engine reads it: ASCII letters, digits and `_`, not first
+        // a digit, or anything beyond ASCII.
+        if (t.text.empty() || (t.text[0] >= '0' && t.text[0] <= '9'))
+          return bad(why, "not an identifier");
+        for (char ch : t.text) {
+          const unsigned char c = static_cast<unsigned char>(ch);
+          if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                (c >= '0' && c <= '9') || c >= 0x80))
+            return bad(why, "not an identifier");
+        }
         break;
       case VORN_RECORD_PUNCT:
         if (text.size() != 1) return bad(why, "punctuation must be one character");
         t.kind = Kind::Punct;
-        t.joint = (flags & 1) != 0;
+        t.joint = (flags & VORN_FLAG_JOINT) != 0;
         t.text = text;
         break;
       case VORN_RECORD_LITERAL:
@@ -113,66 +126,38 @@ inline bool decode_input(const std::uint8_t* p, std::size_t n, vorn::Tokens& ts,
   return true;
 }
 
-// Reads output records into tokens (a USER record becomes a User token naming its
-// input record).  False, with the reason, on anything the format does not
-// allow, including a `ref` outside the input of `input_size` tokens.
-inline bool decode_output(const std::uint8_t* p, std::size_t n, std::size_t input_size,
-                          vorn::Tokens& ts, std::string& why) {
-  using vorn::Kind;
-  ts.clear();
-  std::size_t i = 0;
-  while (i < n) {
-    if (n - i < 10) return bad(why, "truncated output record");
-    std::uint8_t op = p[i], flags = p[i + 1];
-    std::int32_t ref = static_cast<std::int32_t>(get32(p + i + 2));
-    std::uint32_t len = get32(p + i + 6);
-    i += 10;
-    if (len > n - i) return bad(why, "truncated output text");
-    vorn::Token t;
-    t.ref = ref;
-    t.text.assign(reinterpret_cast<const char*>(p + i), len);
-    i += len;
-    bool in_input = ref >= 0 && static_cast<std::size_t>(ref) < input_size;
-    if (op == VORN_RECORD_USER ? !in_input : !(ref == -1 || in_input))
-      return bad(why, "ref " + std::to_string(ref) + " outside the input");
-    switch (op) {
-      case VORN_RECORD_IDENT:
-        t.kind = Kind::Ident;
-        t.raw = (flags & 1) != 0;
-        if (t.text.empty()) return bad(why, "empty output identifier");
-        break;
-      case VORN_RECORD_PUNCT:
-        t.kind = Kind::Punct;
-        t.joint = (flags & 1) != 0;
-        if (t.text.size() != 1) return bad(why, "output punctuation of several characters");
-        break;
-      case VORN_RECORD_LITERAL: t.kind = Kind::Literal; break;
-      case VORN_RECORD_OPEN:
-      case VORN_RECORD_CLOSE:
-        if (flags > VORN_NONE) return bad(why, "bad output delimiter");
-        t.kind = op == VORN_RECORD_OPEN ? Kind::Open : Kind::Close;
-        t.delim = static_cast<vorn::Delim>(flags);
-        break;
-      case VORN_RECORD_USER:
-        t.kind = Kind::User;
-        if (!t.text.empty()) return bad(why, "user record with text");
-        break;
-      case VORN_RECORD_TEXT:
-        t.kind = Kind::Text;
-        if (ref != -1) return bad(why, "text record with a span");
-        break;
-      default:
-        return bad(why, "bad output op");
-    }
-    ts.push_back(std::move(t));
+// An answer read the way the bridge reads it.
+struct Decoded {
+  std::int32_t status = -1;
+  std::string text;     // VORN_OK: the template
+  std::int32_t at = -1;  // VORN_SYNTAX: the offending input record, -1 for the end
+  std::string message;  // every other status
+};
+
+// Reads the answer of `status` in `p`, `n` bytes.  False, with the reason,
+// when the status is none of abi.h's or the bytes do not fit it.
+inline bool decode_answer(std::int32_t status, const std::uint8_t* p, std::size_t n,
+                          Decoded& d, std::string& why) {
+  d = Decoded();
+  d.status = status;
+  const std::string bytes(reinterpret_cast<const char*>(p), n);
+  switch (status) {
+    case VORN_OK: d.text = bytes; return true;
+    case VORN_SYNTAX:
+      if (n < VORN_SYNTAX_HEADER_SIZE) return bad(why, "syntax error without its record");
+      d.at = static_cast<std::int32_t>(get32(p));
+      d.message = bytes.substr(VORN_SYNTAX_HEADER_SIZE);
+      return true;
+    case VORN_REFUSED:
+    case VORN_INTERNAL: d.message = bytes; return true;
+    default: return bad(why, "status " + std::to_string(status));
   }
-  if (!vorn::link_groups(ts)) return bad(why, "unbalanced output groups");
-  return true;
 }
 
 // One call of the C entry point, its buffer copied and released.
 struct Answer {
   std::int32_t status = -1;
+  bool buffer = false;  // a buffer came back
   std::string bytes;
   const std::uint8_t* data() const { return reinterpret_cast<const std::uint8_t*>(bytes.data()); }
 };
@@ -183,6 +168,7 @@ inline Answer call(std::uint32_t attr, std::uint32_t flags, const std::uint8_t* 
   std::uint8_t* out = nullptr;
   std::size_t out_len = 0;
   a.status = vorn_expand(attr, flags, args, args_len, input, len, &out, &out_len);
+  a.buffer = out != nullptr;
   if (out) a.bytes.assign(reinterpret_cast<const char*>(out), out_len);
   vorn_free(out, out_len);
   return a;
@@ -192,6 +178,10 @@ inline Answer call(std::uint32_t attr, std::uint32_t flags, const std::string& r
                    const std::string& args = std::string()) {
   return call(attr, flags, reinterpret_cast<const std::uint8_t*>(args.data()), args.size(),
               reinterpret_cast<const std::uint8_t*>(records.data()), records.size());
+}
+
+inline bool decode_answer(const Answer& a, Decoded& d, std::string& why) {
+  return decode_answer(a.status, a.data(), a.bytes.size(), d, why);
 }
 
 }  // namespace vorn_records

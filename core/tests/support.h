@@ -1,11 +1,12 @@
-// Helpers shared by the engine's tests: lexing fixtures and comparing token
-// sequences.
+// Helpers shared by the engine's tests: lexing fixtures, comparing token
+// sequences, running an entry and resolving its template.
 #ifndef VORN_TEST_SUPPORT_H
 #define VORN_TEST_SUPPORT_H
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lexer.h"
 #include "lib.h"
@@ -23,25 +24,78 @@ inline vorn::Tokens lex_ok(const std::string& text) {
   return ts;
 }
 
-// Lexes `text`; every `$(...)` becomes a None group around its contents,
-// the way a macro fragment reaches the attribute.  The punctuation before
-// the `$` is no longer joint: it was joint only to the `$`.
-inline vorn::Tokens lex_fragments(const std::string& text) {
-  using vorn::Delim;
-  vorn::Tokens ts = lex_ok(text), r;
+// Lexed fixture text, with two notations of `$`:
+//   `$(...)`  a None group around its contents, the way a macro fragment
+//             reaches the attribute;
+//   `$name`   the identifier `name` marked mixed-site (`mixed`), the way a
+//             template writes it (expected expansions only: `lex_marked`).
+// The punctuation before the `$` is no longer joint: it was joint only to
+// the `$`.
+struct Marked {
+  vorn::Tokens tokens;
+  std::vector<bool> mixed;
+};
+
+// Links the delimiters that pair up; the others keep `match` -1.
+inline void link_pairs(vorn::Tokens& ts) {
+  std::vector<std::size_t> open;
   for (std::size_t i = 0; i < ts.size(); ++i) {
-    if (vorn::is_punct(ts[i], '$') && i + 1 < ts.size() &&
-        vorn::is_open(ts[i + 1], Delim::Paren)) {
-      ts[i + 1].delim = Delim::None;
-      ts[static_cast<std::size_t>(ts[i + 1].match)].delim = Delim::None;
-      if (!r.empty() && r.back().kind == vorn::Kind::Punct) r.back().joint = false;
+    vorn::Token& t = ts[i];
+    t.match = -1;
+    if (t.kind == vorn::Kind::Open) {
+      open.push_back(i);
+    } else if (t.kind == vorn::Kind::Close && !open.empty() &&
+               ts[open.back()].delim == t.delim) {
+      t.match = static_cast<std::int32_t>(open.back());
+      ts[open.back()].match = static_cast<std::int32_t>(i);
+      open.pop_back();
+    }
+  }
+}
+
+// `part`: the text is a part of a stream, whose delimiters need not pair.
+inline Marked lex_notation(const std::string& text, bool names, bool part) {
+  using vorn::Delim;
+  using vorn::Kind;
+  vorn::Tokens ts;
+  vorn::LexError err;
+  const bool lexed = part ? vorn::lex_part(text, ts, err) : vorn::lex(text, ts, err);
+  EXPECT_TRUE(lexed) << err.message << " at " << err.offset << " in " << text;
+  Marked r;
+  for (std::size_t i = 0; i < ts.size(); ++i) {
+    const bool dollar = vorn::is_punct(ts[i], '$') && i + 1 < ts.size();
+    const bool group = dollar && vorn::is_open(ts[i + 1], Delim::Paren) && ts[i + 1].match >= 0;
+    const bool name = names && dollar && ts[i + 1].kind == Kind::Ident && !ts[i + 1].raw;
+    if (!group && !name) {
+      r.tokens.push_back(ts[i]);
+      r.mixed.push_back(false);
       continue;
     }
-    r.push_back(ts[i]);
+    if (!r.tokens.empty() && r.tokens.back().kind == Kind::Punct) r.tokens.back().joint = false;
+    if (group) {
+      ts[i + 1].delim = Delim::None;
+      ts[static_cast<std::size_t>(ts[i + 1].match)].delim = Delim::None;
+    } else {
+      r.tokens.push_back(ts[++i]);
+      r.mixed.push_back(true);
+    }
   }
-  for (std::size_t i = 0; i < r.size(); ++i) r[i].ref = static_cast<std::int32_t>(i);
-  EXPECT_TRUE(vorn::link_groups(r));
+  if (part) {
+    link_pairs(r.tokens);
+  } else {
+    EXPECT_TRUE(vorn::link_groups(r.tokens));
+  }
   return r;
+}
+
+// An expected expansion, or a part of one.
+inline Marked lex_marked(const std::string& text, bool part = false) {
+  return lex_notation(text, true, part);
+}
+
+// Fixture text with `$(...)` for None groups.
+inline vorn::Tokens lex_fragments(const std::string& text) {
+  return lex_notation(text, false, false).tokens;
 }
 
 // True when punctuation `a` written joint before `b` forms one operator, the
@@ -56,11 +110,22 @@ inline bool glues(const std::string& a, const std::string& b) {
   return false;
 }
 
-// Compares two resolved token sequences: kinds, texts, delimiters, raw-ness,
-// and the spacing of punctuation where it glues into an operator.
-inline ::testing::AssertionResult same_tokens(const vorn::Tokens& got,
-                                              const vorn::Tokens& want) {
+// The tail of `s`, at most `n` bytes, for failure messages.
+inline std::string tail(const std::string& s, std::size_t n = 160) {
+  return s.size() > n ? "..." + s.substr(s.size() - n) : s;
+}
+
+// Compares two token sequences: kinds, texts, delimiters, raw-ness, the
+// spacing of punctuation where it glues into an operator, and, when both
+// are given, which identifiers are mixed-site.
+inline ::testing::AssertionResult same_tokens(const vorn::Tokens& got, const vorn::Tokens& want,
+                                              const std::vector<bool>* got_mixed = nullptr,
+                                              const std::vector<bool>* want_mixed = nullptr) {
   using vorn::Kind;
+  const bool marks = got_mixed && want_mixed;
+  auto mixed = [](const std::vector<bool>* m, std::size_t i) {
+    return m && i < m->size() && (*m)[i];
+  };
   std::size_t n = got.size() < want.size() ? got.size() : want.size();
   for (std::size_t i = 0; i < n; ++i) {
     const vorn::Token& a = got[i];
@@ -68,40 +133,98 @@ inline ::testing::AssertionResult same_tokens(const vorn::Tokens& got,
     bool same = a.kind == b.kind && a.text == b.text && a.raw == b.raw;
     if (same && (a.kind == Kind::Open || a.kind == Kind::Close)) same = a.delim == b.delim;
     if (same && a.kind == Kind::Punct && i + 1 < n && got[i + 1].kind == Kind::Punct &&
-        want[i + 1].kind == Kind::Punct && glues(vorn::std_str(a.text), vorn::std_str(got[i + 1].text)))
+        want[i + 1].kind == Kind::Punct &&
+        glues(vorn::std_str(a.text), vorn::std_str(got[i + 1].text)))
       same = a.joint == b.joint;
+    if (same && marks) same = mixed(got_mixed, i) == mixed(want_mixed, i);
     if (!same) {
       vorn::Tokens head(got.begin(), got.begin() + static_cast<long>(i + 1));
+      std::vector<bool> head_mixed;
+      for (std::size_t k = 0; k <= i; ++k) head_mixed.push_back(mixed(got_mixed, k));
+      vorn::Tokens one(want.begin() + static_cast<long>(i),
+                       want.begin() + static_cast<long>(i + 1));
+      std::vector<bool> one_mixed{mixed(want_mixed, i)};
       return ::testing::AssertionFailure()
-             << "token " << i << " differs\n  got:  ..." << vorn::print(head).substr(
-                    vorn::print(head).size() > 120 ? vorn::print(head).size() - 120 : 0)
-             << "\n  want: `" << (b.raw ? "r#" : "") << b.text << "`\n  full got:  "
-             << vorn::print(got) << "\n  full want: " << vorn::print(want);
+             << "token " << i << " differs\n  got:  " << tail(vorn::print(head, &head_mixed))
+             << "\n  want: `" << vorn::print(one, &one_mixed) << "`"
+             << (a.kind == Kind::Punct && b.kind == Kind::Punct && a.joint != b.joint
+                     ? " (spacing)"
+                     : "")
+             << "\n  full got:  " << vorn::print(got, got_mixed)
+             << "\n  full want: " << vorn::print(want, want_mixed);
     }
   }
   if (got.size() != want.size())
-    return ::testing::AssertionFailure() << "lengths differ: " << got.size() << " vs "
-                                         << want.size() << "\n  got:  " << vorn::print(got)
-                                         << "\n  want: " << vorn::print(want);
+    return ::testing::AssertionFailure()
+           << "lengths differ: " << got.size() << " vs " << want.size()
+           << "\n  got:  " << vorn::print(got, got_mixed)
+           << "\n  want: " << vorn::print(want, want_mixed);
   return ::testing::AssertionSuccess();
 }
 
-struct Run {
+// A resolved expansion is `want`, written as Rust text with `$(...)` for
+// None groups and `$name` for mixed-site identifiers.
+inline ::testing::AssertionResult expands_to(const vorn::Resolved& got, const std::string& want) {
+  if (!got.ok) return ::testing::AssertionFailure() << "does not resolve: " << got.error;
+  Marked w = lex_marked(want);
+  return same_tokens(got.tokens, w.tokens, &got.mixed, &w.mixed);
+}
+
+// The tree of `ts` that starts at `i`, printed, with `$(...)` around the
+// contents of None groups.
+inline std::string shown_tree(const vorn::Tokens& ts, std::size_t i) {
+  vorn::Tokens t;
+  for (std::size_t k = i; k < vorn::next_tree(ts, i); ++k) {
+    vorn::Token u = ts[k];
+    if (u.kind == vorn::Kind::Open && u.delim == vorn::Delim::None) {
+      vorn::Token dollar;
+      dollar.kind = vorn::Kind::Punct;
+      dollar.text = "$";
+      t.push_back(dollar);
+    }
+    if ((u.kind == vorn::Kind::Open || u.kind == vorn::Kind::Close) &&
+        u.delim == vorn::Delim::None)
+      u.delim = vorn::Delim::Paren;
+    t.push_back(u);
+  }
+  return vorn::print(t);
+}
+
+struct Expanded {
   vorn::Tokens input;
   vorn::Expansion expansion;
-  vorn::Tokens resolved;
+  vorn::Resolved resolved;  // of an Ok expansion
 };
 
+inline const char* status_name(vorn::Expansion::Status s) {
+  switch (s) {
+    case vorn::Expansion::Status::Ok: return "Ok";
+    case vorn::Expansion::Status::Syntax: return "Syntax";
+    case vorn::Expansion::Status::Refused: return "Refused";
+  }
+  return "?";
+}
+
 // Expands `item` under `#[a(args)]`; `$(...)` in either is a None group.
-inline Run run(vorn::Attr a, const std::string& item, vorn::Options opt = vorn::Options(),
+// An Ok expansion is resolved, and must resolve.
+inline Expanded run(vorn::Attr a, const std::string& item, vorn::Options opt = vorn::Options(),
                const std::string& args = std::string()) {
-  Run r;
+  Expanded r;
   r.input = lex_fragments(item);
   r.expansion = vorn::expand(a, lex_fragments(args), r.input, opt);
-  bool ok = true;
-  r.resolved = vorn::resolve(r.expansion.tokens, r.input, &ok);
-  EXPECT_TRUE(ok) << "fixed text of the expansion does not lex";
+  if (r.expansion.status == vorn::Expansion::Status::Ok) {
+    r.resolved = vorn::resolve(r.expansion.text, r.input);
+    EXPECT_TRUE(r.resolved.ok) << r.resolved.error << "\n  template: " << r.expansion.text;
+  }
   return r;
+}
+
+// `r` is an Ok expansion (else the failure says what it is instead).
+inline ::testing::AssertionResult is_ok(const Expanded& r) {
+  if (r.expansion.status == vorn::Expansion::Status::Ok) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << status_name(r.expansion.status) << " at " << r.expansion.at << ": "
+         << r.expansion.message;
 }
 
 }  // namespace vorn_test

@@ -120,9 +120,9 @@ bool is_reserved_raw(const unsigned char* s, std::size_t len) {
 
 class Lexer {
  public:
-  Lexer(const char* text, std::size_t len, Tokens& out, LexError& err)
-      : s_(reinterpret_cast<const unsigned char*>(text)), n_(text ? len : 0), out_(out),
-        err_(err) {}
+  Lexer(const char* text, std::size_t len, Tokens& out, LexError& err, bool part)
+      : s_(reinterpret_cast<const unsigned char*>(text)), n_(text ? len : 0), part_(part),
+        out_(out), err_(err) {}
 
   bool run();
 
@@ -183,6 +183,7 @@ class Lexer {
 
   const unsigned char* s_;
   std::size_t n_;
+  bool part_;  // delimiters need not pair
   std::size_t pos_ = 0;
   std::size_t lit_start_ = 0;  // start of the literal being scanned
   std::size_t op_end_ = static_cast<std::size_t>(-1);  // end of the last punctuation token
@@ -271,9 +272,8 @@ bool Lexer::run() {
     }
     if (!ok) return false;
   }
-  if (!open_.empty()) return fail("unclosed delimiter", open_.back().offset);
+  if (!open_.empty() && !part_) return fail("unclosed delimiter", open_.back().offset);
   if (out_.size() > kMaxTokens) return fail("too many tokens", n_);
-  for (std::size_t i = 0; i < out_.size(); ++i) out_[i].ref = static_cast<std::int32_t>(i);
   return true;
 }
 
@@ -367,6 +367,11 @@ bool Lexer::open(Delim d) {
 }
 
 bool Lexer::close(Delim d) {
+  if (part_ && (open_.empty() || out_[open_.back().token].delim != d)) {
+    push(Kind::Close).delim = d;  // unpaired
+    ++pos_;
+    return true;
+  }
   if (open_.empty()) return fail("unexpected closing delimiter", pos_);
   Token& o = out_[open_.back().token];
   if (o.delim != d) return fail("mismatched closing delimiter", pos_);
@@ -669,7 +674,14 @@ void Lexer::literal(std::size_t start, std::size_t end) {
 }  // namespace
 
 bool lex(const char* text, std::size_t len, Tokens& out, LexError& err) {
-  Lexer lexer(text, len, out, err);
+  Lexer lexer(text, len, out, err, false);
+  if (lexer.run()) return true;
+  out.clear();
+  return false;
+}
+
+bool lex_part(const char* text, std::size_t len, Tokens& out, LexError& err) {
+  Lexer lexer(text, len, out, err, true);
   if (lexer.run()) return true;
   out.clear();
   return false;

@@ -3,9 +3,12 @@
 // Tokens are separated by one space, except after a joint punctuation
 // character (so `+=` and `'a` stay together), just inside a delimiter, and
 // around the invisible delimiters of a `None` group, which print nothing.
+// Identifiers marked mixed-site print as `$name`, the way a template writes
+// them.
 #include "printer.h"
 
 #include <string>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -54,14 +57,17 @@ class Printer {
 
 }  // namespace
 
-std::string print(const Tokens& ts) {
+std::string print(const Tokens& ts, const std::vector<bool>* mixed) {
   Printer p(ts.size() * 4);
-  for (const Token& t : ts) {
+  for (std::size_t i = 0; i < ts.size(); ++i) {
+    const Token& t = ts[i];
     switch (t.kind) {
-      case Kind::Ident:
-        p.put(t.raw ? "r#" + t.text : t.text, false);
+      case Kind::Ident: {
+        const bool marked = mixed && i < mixed->size() && (*mixed)[i];
+        p.put((marked ? "$" : "") + (t.raw ? "r#" + t.text : t.text), false);
         p.glue_ = false;
         break;
+      }
       case Kind::Punct:
         p.put(t.text, false);
         p.glue_ = t.joint;
@@ -78,15 +84,6 @@ std::string print(const Tokens& ts) {
       case Kind::Close:
         if (t.delim == Delim::None) break;
         p.put(close_char(t.delim), true);
-        p.glue_ = false;
-        break;
-      case Kind::Text:
-        p.put(t.text, false);
-        p.glue_ = false;
-        break;
-      case Kind::User:
-        // Only resolved streams print meaningfully; leave a harmless marker.
-        p.put("/*user " + std::to_string(t.ref) + "*/", false);
         p.glue_ = false;
         break;
     }

@@ -1,38 +1,88 @@
 #include "resolve.h"
 
 #include "lexer.h"
+#include "printer.h"
 
 namespace vorn {
+namespace {
 
-Tokens resolve(const Tokens& out, const Tokens& input, bool* ok) {
-  if (ok) *ok = true;
-  Tokens r;
-  r.reserve(out.size());
-  for (const Token& t : out) {
-    if (t.kind == Kind::Text) {
-      Tokens ts;
-      LexError err;
-      if (!lex(t.text, ts, err)) {
-        if (ok) *ok = false;
-        continue;
-      }
-      for (Token& u : ts) {
-        u.ref = -1;
-        r.push_back(move(u));
-      }
-      continue;
-    }
-    if (t.kind != Kind::User) {
-      r.push_back(t);
-      continue;
-    }
-    std::size_t b = static_cast<std::size_t>(t.ref);
-    std::size_t e = input[b].kind == Kind::Open ? static_cast<std::size_t>(input[b].match) + 1
-                                                : b + 1;
-    for (std::size_t i = b; i < e; ++i) r.push_back(input[i]);
-  }
-  if (!link_groups(r) && ok) *ok = false;
+Resolved failed(const std::string& why) {
+  Resolved r;
+  r.error = why;
   return r;
 }
+
+std::string shown(const Token& t) {
+  switch (t.kind) {
+    case Kind::Ident: return "identifier `" + std_str(display(t)) + "`";
+    case Kind::Punct: return "`" + std_str(t.text) + "`";
+    case Kind::Literal: return "literal " + std_str(t.text);
+    case Kind::Open: return "a group";
+    case Kind::Close: return "the end of a group";
+  }
+  return "a token";
+}
+
+// The input index a hole's literal names, or -1 when it is no decimal
+// number below `limit`.
+std::int64_t hole_index(const Str& text, std::size_t limit) {
+  if (text.empty()) return -1;
+  std::uint64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+    if (v >= limit) return -1;  // also stops any overflow
+  }
+  return static_cast<std::int64_t>(v);
+}
+
+}  // namespace
+
+Resolved resolve(const char* text, std::size_t len, const Tokens& input) {
+  Tokens tmpl;
+  LexError err;
+  if (!lex(text, len, tmpl, err))
+    return failed("the template does not lex: " + err.message + " at byte " +
+                  std::to_string(err.offset));
+  Resolved r;
+  r.tokens.reserve(tmpl.size());
+  for (std::size_t i = 0; i < tmpl.size(); ++i) {
+    const Token& t = tmpl[i];
+    if (!is_punct(t, '$')) {
+      r.tokens.push_back(t);
+      r.mixed.push_back(false);
+      r.from.push_back(-1);
+      continue;
+    }
+    if (i + 1 == tmpl.size()) return failed("`$` at the end of the template");
+    const Token& next = tmpl[++i];
+    if (next.kind == Kind::Ident && !next.raw) {
+      r.tokens.push_back(next);
+      r.mixed.push_back(true);
+      r.from.push_back(-1);
+      continue;
+    }
+    if (next.kind != Kind::Literal) return failed("`$` followed by " + shown(next));
+    const std::int64_t at = hole_index(next.text, input.size());
+    if (at < 0)
+      return failed("hole `$" + std_str(next.text) + "` names no token of the input (" +
+                    std::to_string(input.size()) + " tokens)");
+    const std::size_t b = static_cast<std::size_t>(at);
+    if (input[b].kind == Kind::Close)
+      return failed("hole `$" + std_str(next.text) + "` names the end of a group");
+    r.holes.push_back(Hole{static_cast<std::int32_t>(at), r.tokens.size()});
+    const std::size_t e = next_tree(input, b);
+    for (std::size_t k = b; k < e; ++k) {
+      r.tokens.push_back(input[k]);
+      r.mixed.push_back(false);
+      r.from.push_back(static_cast<std::int32_t>(k));
+    }
+  }
+  if (!link_groups(r.tokens)) return failed("the filled template's groups do not pair up");
+  r.ok = true;
+  return r;
+}
+
+std::string print(const Resolved& r) { return print(r.tokens, &r.mixed); }
 
 }  // namespace vorn

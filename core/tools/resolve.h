@@ -1,17 +1,54 @@
-// Turns an expansion into plain tokens, so that it can be printed or
-// compared: every User token becomes a copy of the user's tree, every Text
-// token the tokens the compiler would make of it (lexed here).
+// Turns an expansion's template (abi.h, template.h) into plain tokens, the
+// way the bridge fills it: the template is lexed, every `$N` becomes a copy
+// of the user's tree that starts at input token N, every `$name` the
+// identifier `name`, marked as carrying the mixed-site span.
 #ifndef VORN_RESOLVE_H
 #define VORN_RESOLVE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "std_str.h"
 #include "token.h"
 
 namespace vorn {
 
-// Iterative.  A Text token that does not lex becomes nothing, and `ok`
-// (when given) is set to false.
-Tokens resolve(const Tokens& out, const Tokens& input, bool* ok = nullptr);
+// A hole of the template: the input tree it names, and where its copy
+// starts in the resolved tokens.
+struct Hole {
+  std::int32_t tree = -1;
+  std::size_t at = 0;
+};
+
+struct Resolved {
+  bool ok = false;
+  std::string error;  // why not, when !ok
+  Tokens tokens;      // groups linked
+  // One entry per token: an identifier written `$name` in the template.
+  std::vector<bool> mixed;
+  // One entry per token: the input token it is a copy of, -1 for the
+  // template's own text.
+  std::vector<std::int32_t> from;
+  // The holes, in template order.
+  std::vector<Hole> holes;
+};
+
+// Iterative.  Fails (ok false, with the reason, and no tokens) when the
+// template does not lex, when a `$` is followed by neither a literal nor a
+// plain identifier, or when a hole's literal is not a decimal number that
+// names a tree of `input` (a token that exists and is no Close).
+Resolved resolve(const char* text, std::size_t len, const Tokens& input);
+inline Resolved resolve(const Str& text, const Tokens& input) {
+  return resolve(text.data(), text.size(), input);
+}
+inline Resolved resolve(const std::string& text, const Tokens& input) {
+  return resolve(text.data(), text.size(), input);
+}
+
+// The resolved tokens printed, mixed-site identifiers as `$name`.
+std::string print(const Resolved& r);
 
 }  // namespace vorn
 

@@ -1,5 +1,5 @@
-// Builds the C++ engine that does the expansion work.  The whole engine is one
-// translation unit, so a clean build runs the C++ compiler once.
+// Builds the C++ engine that does the expansion work, and tells the bridge
+// what the compiler that will run the macro accepts.
 //
 // The engine runs inside the compiler, so it is built for the host even when
 // the crate that uses the attributes is cross-compiled: every tool and flag
@@ -12,33 +12,66 @@
 //   compiler   CXX_<host>, HOST_CXX, CXX; else the first of `c++`, `g++`,
 //              `clang++` that can be started
 //   flags      CXXFLAGS_<host>, HOST_CXXFLAGS, CXXFLAGS; appended to ours
-//   archiver   AR_<host>, HOST_AR, AR; else `ar`
+//   archiver   AR_<host>, HOST_AR, AR; else none, and the objects go to the
+//              macro's linker as they are (`ar` when cargo runs the script
+//              for a target other than the host: the crate's own tests)
 //   runtime    CXXSTDLIB, the C++ runtime library to link; else `c++` on
 //              Apple systems, FreeBSD and OpenBSD, `stdc++` elsewhere
 //
-// Values split like a shell word list, so `CXX="ccache g++"` works.  The tools'
-// output is captured and passed on to stderr (cargo reads a build script's
-// stdout as directives).  The variable lookup and the splitting live in
-// build_tools.rs, which tests/build_tools.rs tests.  Windows hosts use the
-// `cc` crate, which knows how to find MSVC.
+// Values split like a shell word list, so `CXX="ccache g++"` works.  The
+// translation units are the `#include "x.cpp"` lines of core/src/engine.cpp;
+// they are compiled in a few groups at once when cargo's NUM_JOBS and the
+// cores allow, else as engine.cpp itself.  The tools' output is captured and
+// passed on to stderr (cargo reads a build script's stdout as directives).
+// The variable lookup, the word splitting, the units and their grouping live
+// in build_tools.rs, which tests/build_tools.rs tests.  Windows hosts use the
+// `cc` crate, which knows how to find MSVC.  bench/README.md has what each
+// choice here costs or saves a clean build.
 //
-// Nothing here needs a newer compiler than the oldest one the README names.
+// `$RUSTC --version`, run beside the C++ compile, sets `vorn_unsafe_extern`
+// for rustc 1.82 and later (declared to the cfg check from 1.80, which has
+// it).  Nothing here needs a newer compiler than the oldest one the README
+// names, and the script stays small: cargo compiles it first, before anything
+// else of the crate can start.
 
 use std::env;
-use std::path::PathBuf;
+use std::path::{Path, PathBuf};
+use std::process::{Child, Command, Stdio};
 
-#[cfg(not(windows))]
 #[path = "build_tools.rs"]
+#[cfg_attr(windows, allow(dead_code))]
 mod tools;
 
 fn main() {
     println!("cargo:rerun-if-changed=core/src");
-    let out_dir = PathBuf::from(env::var_os("OUT_DIR").expect("cargo sets OUT_DIR"));
-    build(&out_dir);
+    let out_dir = match env::var_os("OUT_DIR") {
+        Some(dir) => PathBuf::from(dir),
+        None => PathBuf::from("."),
+    };
+    // A compiler that does not say which it is gets the forms every one takes.
+    if let Some(probe) = build(&out_dir) {
+        if let Ok(output) = probe.wait_with_output() {
+            for line in tools::cfg_directives(std::str::from_utf8(&output.stdout).unwrap_or("")) {
+                println!("{}", line);
+            }
+        }
+    }
+}
+
+/// Starts `$RUSTC --version`, which names the compiler that will run the
+/// macro.
+fn probe() -> Option<Child> {
+    let mut probe = match env::var_os("RUSTC") {
+        Some(rustc) => Command::new(rustc),
+        None => Command::new("rustc"),
+    };
+    probe.arg("--version").stdin(Stdio::null()).stdout(Stdio::piped()).stderr(Stdio::null());
+    probe.spawn().ok()
 }
 
 #[cfg(windows)]
-fn build(_out_dir: &std::path::Path) {
+fn build(_out_dir: &Path) -> Option<Child> {
+    let probe = probe();
     cc::Build::new()
         .cpp(true)
         .std("c++17")
@@ -49,133 +82,277 @@ fn build(_out_dir: &std::path::Path) {
         .debug(false)
         .force_frame_pointer(false)
         .compile("vorn_engine");
+    probe
 }
 
+/// Compiles the engine in OUT_DIR, tells cargo how to link it, and returns
+/// the probe of rustc, started as soon as one compile of the engine is done
+/// so that it takes no core from them.
 #[cfg(not(windows))]
-fn build(out_dir: &std::path::Path) {
-    use std::process::Command;
-
-    let host = env::var("HOST").expect("cargo sets HOST");
-    for base in ["CXX", "CXXFLAGS", "AR"] {
-        for name in tools::names(base, &host) {
+fn build(out_dir: &Path) -> Option<Child> {
+    let host = env::var("HOST").unwrap_or_default();
+    for base in &["CXX", "CXXFLAGS", "AR"] {
+        for name in &tools::names(base, &host) {
             println!("cargo:rerun-if-env-changed={}", name);
         }
     }
     println!("cargo:rerun-if-env-changed=CXXSTDLIB");
-    let get = |name: &str| env::var(name).ok();
-    let cxx = tools::lookup("CXX", &host, get);
-    let flags = tools::lookup("CXXFLAGS", &host, get).map_or(Vec::new(), |(_, v)| tools::words(&v));
-    let (ar_var, ar) = match tools::lookup("AR", &host, get) {
-        Some((name, value)) => (name, tools::words(&value)),
-        None => ("AR".to_string(), vec!["ar".to_string()]),
+    let mut src = match env::var_os("CARGO_MANIFEST_DIR") {
+        Some(dir) => PathBuf::from(dir),
+        None => PathBuf::from("."),
     };
+    src.push("core/src");
+    let count = plan(&src, out_dir);
 
-    let root = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").unwrap_or_else(|| ".".into()));
-    let object = out_dir.join("engine.o");
-    let archive = out_dir.join("libvorn_engine.a");
+    // The first compiler that starts is the one: one that starts and fails
+    // ends the build like a compiler that was asked for.  All groups are
+    // compiled at once; every compile started ends before the script does.
+    let (var, candidates) = match tools::lookup("CXX", &host, get) {
+        Some((name, value)) => (name, vec![value]),
+        None => {
+            let mut names = Vec::new();
+            for name in &tools::COMPILERS {
+                names.push(String::from(*name));
+            }
+            (String::from("CXX"), names)
+        }
+    };
+    let flags = match tools::lookup("CXXFLAGS", &host, get) {
+        Some((_, value)) => tools::words(&value),
+        None => Vec::new(),
+    };
     let opt = match env::var("OPT_LEVEL").as_deref() {
         Ok("0") | Err(_) => "-O0",
         Ok("1") => "-O1",
         Ok("s") | Ok("z") => "-Os",
         Ok(_) => "-O2",
     };
-    let compile = |cxx: &[String]| {
-        let mut cmd = Command::new(&cxx[0]);
-        cmd.args(&cxx[1..])
-            .args(["-std=c++17", opt, "-fPIC", "-ffunction-sections", "-fdata-sections"])
-            .arg("-w")
-            .arg("-I")
-            .arg(root.join("core/src"))
-            .arg("-c")
-            .arg(root.join("core/src/engine.cpp"))
-            .arg("-o")
-            .arg(&object)
-            .args(&flags);
-        cmd
-    };
-    match cxx {
-        Some((var, value)) => {
-            let cxx = tools::words(&value);
-            if let Err(err) = run(&mut compile(&cxx), &cxx, &var) {
-                cannot_run(&[(cxx.join(" "), err)], &var);
+    let mut tried = Vec::new();
+    let mut children = Vec::new();
+    let mut tool = String::new();
+    for candidate in &candidates {
+        for g in 0..count {
+            let mut cmd = command(candidate, &mut tool);
+            for arg in &["-std=c++17", opt, "-fPIC", "-ffunction-sections", "-fdata-sections", "-w"]
+            {
+                cmd.arg(arg);
             }
-        }
-        None => {
-            // The first compiler that starts is the one: one that starts and
-            // fails ends the build like a compiler that was asked for.
-            let mut errors = Vec::new();
-            for name in tools::COMPILERS {
-                let cxx = vec![name.to_string()];
-                match run(&mut compile(&cxx), &cxx, "CXX") {
-                    Ok(()) => break,
-                    Err(err) => errors.push((name.to_string(), err)),
+            cmd.arg("-I").arg(&src).arg("-c");
+            cmd.arg(if count == 1 { src.join("engine.cpp") } else { file(out_dir, g, "cpp") });
+            cmd.arg("-o").arg(file(out_dir, g, "o"));
+            for flag in &flags {
+                cmd.arg(flag);
+            }
+            cmd.stdin(Stdio::null()).stdout(Stdio::piped()).stderr(Stdio::piped());
+            match cmd.spawn() {
+                Ok(child) => children.push(child),
+                Err(err) => {
+                    tried.push(tool.clone());
+                    tried.push(format!("{}", err));
+                    break;
                 }
             }
-            if errors.len() == tools::COMPILERS.len() {
-                cannot_run(&errors, "CXX");
-            }
+        }
+        if !children.is_empty() {
+            break;
         }
     }
-
-    let _ = std::fs::remove_file(&archive);
-    let mut archiver = Command::new(&ar[0]);
-    archiver.args(&ar[1..]).arg("crs").arg(&archive).arg(&object);
-    if let Err(err) = run(&mut archiver, &ar, &ar_var) {
-        cannot_run(&[(ar.join(" "), err)], &ar_var);
+    let started = children.len();
+    let mut failure = None;
+    let mut probe = None;
+    while let Some(child) = children.pop() {
+        if let Some(status) = finish(child.wait_with_output(), &tool, &var) {
+            failure = Some(status);
+        }
+        if probe.is_none() {
+            probe = self::probe();
+        }
+    }
+    if started < count {
+        cannot_run(&tried, &var);
+    }
+    if let Some(status) = failure {
+        failed(&tool, status, &var);
     }
 
-    let runtime = env::var("CXXSTDLIB")
-        .ok()
-        .filter(|s| !s.is_empty())
-        .unwrap_or_else(|| tools::cxx_runtime(&host).to_string());
+    // The objects go to the macro's linker as they are, after them the C++
+    // runtime.  An archive is made only when a variable names an archiver,
+    // or when cargo runs this script for a target other than the host (the
+    // crate's own tests for it), since link arguments reach every program
+    // of the package and the engine is host code.
+    let runtime = match env::var("CXXSTDLIB") {
+        Ok(name) if !name.is_empty() => name,
+        _ => String::from(tools::cxx_runtime(&host)),
+    };
+    let archiver = tools::lookup("AR", &host, get);
+    let native = match env::var("TARGET") {
+        Ok(target) => target == host,
+        Err(_) => false,
+    };
+    if archiver.is_none() && native {
+        for g in 0..count {
+            println!("cargo:rustc-link-arg={}", file(out_dir, g, "o").display());
+        }
+        println!("cargo:rustc-link-arg=-l{}", runtime);
+        return probe;
+    }
+    let (var, ar) = match archiver {
+        Some(found) => found,
+        None => (String::from("AR"), String::from("ar")),
+    };
+    let archive = out_dir.join("libvorn_engine.a");
+    let _ = std::fs::remove_file(&archive);
+    let mut archiver = command(&ar, &mut tool);
+    archiver.arg("crs").arg(&archive);
+    for g in 0..count {
+        archiver.arg(file(out_dir, g, "o"));
+    }
+    if let Some(status) = finish(archiver.output(), &tool, &var) {
+        failed(&tool, status, &var);
+    }
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=vorn_engine");
     println!("cargo:rustc-link-lib=dylib={}", runtime);
+    probe
 }
 
-/// Runs a tool with its output captured: cargo reads a build script's stdout
-/// as directives, so whatever the tool prints goes to stderr, where cargo
-/// shows it when the build fails.  A tool that cannot be started is the
-/// caller's to report; one that fails ends the build with one line that says
-/// what was run and which variable chooses it.
 #[cfg(not(windows))]
-fn run(cmd: &mut std::process::Command, tool: &[String], var: &str) -> std::io::Result<()> {
+fn get(name: &str) -> Option<String> {
+    env::var(name).ok()
+}
+
+/// `engine-<g>.<ext>` in OUT_DIR: group g's source file and its object.
+#[cfg(not(windows))]
+fn file(out_dir: &Path, g: usize, ext: &str) -> PathBuf {
+    out_dir.join(format!("engine-{}.{}", g, ext))
+}
+
+/// Writes each group of the units that engine.cpp includes as a source file
+/// in OUT_DIR and returns the number of groups, as many as cargo's NUM_JOBS
+/// and the cores allow; one group is engine.cpp itself, and writes nothing.
+#[cfg(not(windows))]
+fn plan(src: &Path, out_dir: &Path) -> usize {
+    let units = match std::fs::read_to_string(src.join("engine.cpp")) {
+        Ok(text) => tools::units(&text),
+        Err(_) => Vec::new(),
+    };
+    let mut sizes = Vec::new();
+    for unit in &units {
+        sizes.push(match std::fs::read_to_string(src.join(unit)) {
+            Ok(text) => tools::code_size(&text),
+            Err(_) => 0,
+        });
+    }
+    let mut jobs = match std::thread::available_parallelism() {
+        Ok(cores) => cores.get(),
+        Err(_) => 1,
+    };
+    if let Ok(n) = env::var("NUM_JOBS") {
+        if let Some((n, "")) = tools::number(&n) {
+            if (n as usize) < jobs {
+                jobs = n as usize;
+            }
+        }
+    }
+    let group = tools::groups(&sizes, jobs);
+    let mut count = 1;
+    for &g in &group {
+        if g >= count {
+            count = g + 1;
+        }
+    }
+    for g in 0..count {
+        let mut text = String::new();
+        for unit in 0..units.len() {
+            if group[unit] == g {
+                text.push_str("#include \"");
+                text.push_str(&units[unit]);
+                text.push_str("\"\n");
+            }
+        }
+        if count > 1 && std::fs::write(file(out_dir, g, "cpp"), text).is_err() {
+            eprintln!("vorn: cannot write {}", file(out_dir, g, "cpp").display());
+            std::process::exit(1);
+        }
+    }
+    count
+}
+
+/// The command that a variable's value or a default names, split into
+/// words; `shown` becomes those words as the messages show the command.
+#[cfg(not(windows))]
+fn command(line: &str, shown: &mut String) -> Command {
+    let words = tools::words(line);
+    let mut cmd = Command::new(&words[0]);
+    shown.clear();
+    shown.push_str(&words[0]);
+    for word in &words[1..] {
+        cmd.arg(word);
+        shown.push(' ');
+        shown.push_str(word);
+    }
+    cmd
+}
+
+/// Passes a finished tool's output on to stderr (cargo reads a build script's
+/// stdout as directives), where cargo shows it when the build fails; the
+/// tool's status if it failed.  A tool that could not be run ends the build.
+#[cfg(not(windows))]
+fn finish(
+    output: std::io::Result<std::process::Output>,
+    tool: &str,
+    var: &str,
+) -> Option<std::process::ExitStatus> {
     use std::io::Write;
 
-    let output = cmd.output()?;
+    let output = match output {
+        Ok(output) => output,
+        Err(err) => cannot_run(&[String::from(tool), format!("{}", err)], var),
+    };
     let mut stderr = std::io::stderr();
     let _ = stderr.write_all(&output.stdout);
     let _ = stderr.write_all(&output.stderr);
-    if !output.status.success() {
-        eprintln!(
-            "vorn: `{}` failed ({}); set {} to choose another",
-            tool.join(" "),
-            output.status,
-            var
-        );
-        std::process::exit(1);
+    if output.status.success() {
+        None
+    } else {
+        Some(output.status)
     }
-    Ok(())
 }
 
-/// Ends the build with one line naming the tools that could not be started
-/// (one reason when they all failed alike) and the variable that chooses them.
+/// Ends the build with one line that says which tool failed and which
+/// variable chooses it.
 #[cfg(not(windows))]
-fn cannot_run(tried: &[(String, std::io::Error)], var: &str) -> ! {
-    let reasons: Vec<String> = tried.iter().map(|(_, err)| err.to_string()).collect();
-    let alike = reasons.iter().all(|r| *r == reasons[0]);
-    let mut list = String::new();
-    for (i, (tool, _)) in tried.iter().enumerate() {
-        if i > 0 {
-            list.push_str(if i + 1 == tried.len() { " or " } else { ", " });
-        }
-        list.push_str(&format!("`{}`", tool));
-        if !alike {
-            list.push_str(&format!(" ({})", reasons[i]));
-        }
+fn failed(tool: &str, status: std::process::ExitStatus, var: &str) -> ! {
+    eprintln!("vorn: `{}` failed ({}); set {} to choose another", tool, status, var);
+    std::process::exit(1);
+}
+
+/// Ends the build with one line naming the tools that could not be started,
+/// given as pairs of a tool and why, with one reason when they all failed
+/// alike, and the variable that chooses them.
+#[cfg(not(windows))]
+fn cannot_run(tried: &[String], var: &str) -> ! {
+    let mut alike = true;
+    let mut i = 3;
+    while i < tried.len() {
+        alike &= tried[i] == tried[1];
+        i += 2;
     }
-    if alike {
-        list.push_str(&format!(" ({})", reasons[0]));
+    let mut list = String::new();
+    i = 0;
+    while i + 1 < tried.len() {
+        if i > 0 {
+            list.push_str(if i + 2 == tried.len() { " or " } else { ", " });
+        }
+        list.push('`');
+        list.push_str(&tried[i]);
+        list.push('`');
+        if !alike || i + 2 == tried.len() {
+            list.push_str(" (");
+            list.push_str(&tried[i + 1]);
+            list.push(')');
+        }
+        i += 2;
     }
     eprintln!("vorn: cannot run {}; set {} to a working command", list, var);
     std::process::exit(1);

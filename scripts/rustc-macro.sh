@@ -71,6 +71,7 @@ while IFS= read -r line; do
     cargo:rustc-link-lib=*) flags+=(-l "${line#cargo:rustc-link-lib=}") ;;
     cargo:rustc-link-arg=*) flags+=(-C "link-arg=${line#cargo:rustc-link-arg=}") ;;
     cargo:rustc-cfg=*) flags+=(--cfg "${line#cargo:rustc-cfg=}") ;;
+    cargo:rustc-check-cfg=*) flags+=(--check-cfg "${line#cargo:rustc-check-cfg=}") ;;
     cargo:warning=*) echo "build.rs warning: ${line#cargo:warning=}" >&2 ;;
     cargo:rerun-if-*) ;;
     cargo:*)

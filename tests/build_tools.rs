@@ -115,3 +115,115 @@ fn lookup_reads_the_watched_variables_in_order() {
         assert_eq!(*read.borrow(), watched[..*reads], "with {:?}", set);
     }
 }
+
+// The engine's translation units are the `#include "x.cpp"` lines of
+// engine.cpp; build.rs compiles them in groups side by side, or engine.cpp
+// alone, and tells the bridge which `extern` blocks the compiler takes.
+#[test]
+fn units_groups_and_the_compilers_release() {
+    // What engine.cpp may hold, and the units read from it.
+    let units: &[(&str, &[&str])] = &[
+        ("", &[]),
+        ("#include \"a.cpp\"\n#include \"b.cpp\"\n", &["a.cpp", "b.cpp"]),
+        ("  #  include   \"c.cpp\"  // the parser\r\n#include\"d.cpp\"", &["c.cpp", "d.cpp"]),
+        // Headers, system headers, comments and broken lines are not units.
+        ("#include \"base.h\"\n#include <new>\n// #include \"e.cpp\"\n", &[]),
+        ("#include \"f.cpp\n#includes \"g.cpp\"\n#define X \"h.cpp\"\n", &[]),
+    ];
+    for (text, want) in units {
+        assert_eq!(tools::units(text), *want, "units({:?})", text);
+    }
+    let engine = include_str!("../core/src/engine.cpp");
+    let listed = tools::units(engine);
+    assert!(!listed.is_empty(), "engine.cpp names no units");
+    for unit in &listed {
+        let path = format!("{}/core/src/{}", env!("CARGO_MANIFEST_DIR"), unit);
+        assert!(
+            std::path::Path::new(&path).is_file(),
+            "engine.cpp includes {}, which is missing",
+            unit
+        );
+    }
+
+    // A unit's size, by which its compile time is guessed: no blanks,
+    // comments or literal contents.
+    let sizes: &[(&str, usize)] = &[
+        ("", 0),
+        ("int a = 1;", 7),
+        ("// x\nint a;", 5),
+        ("/* a */b/**/c", 2),
+        ("s = \"a b\\\" c\";", 3),
+        ("f(\"//\", '/*'); g", 6),
+        ("'\\'' c", 1),
+        ("R\"rs(a )\" b)rs\" x", 2),
+        ("u8R\"(x)\" y", 4),
+        ("a /* open", 1),
+    ];
+    for (text, want) in sizes {
+        assert_eq!(tools::code_size(text), *want, "code_size({:?})", text);
+    }
+
+    // Sizes, jobs, and each unit's group: no more groups than jobs, nor than
+    // it takes for the largest unit to be the longest compile alone; the
+    // largest first, each to the least loaded group, the first of equals.
+    let groups: &[(&[usize], usize, &[usize])] = &[
+        (&[], 4, &[]),
+        (&[5], 4, &[0]),
+        (&[3, 4, 5], 1, &[0, 0, 0]),
+        (&[3, 4, 5], 0, &[0, 0, 0]),
+        (&[0, 0, 0], 8, &[0, 0, 0]),
+        (&[10, 1, 1, 1], 8, &[0, 1, 1, 1]),
+        (&[3, 3, 3, 3], 2, &[0, 1, 0, 1]),
+        (&[2, 5, 2], 3, &[1, 0, 1]),
+        (&[4, 0, 4, 4], 8, &[0, 0, 1, 2]),
+        (&[14, 7, 5, 5, 5, 4, 4, 2], 2, &[0, 1, 1, 1, 0, 1, 0, 1]),
+        (&[14, 7, 5, 5, 5, 4, 4, 2], 15, &[0, 1, 2, 3, 2, 3, 1, 3]),
+    ];
+    for (sizes, jobs, want) in groups {
+        assert_eq!(tools::groups(sizes, *jobs), *want, "groups({:?}, {})", sizes, jobs);
+    }
+
+    // What `rustc --version` printed, and what build.rs tells cargo.
+    const CHECK: &str = "cargo:rustc-check-cfg=cfg(vorn_unsafe_extern)";
+    const CFG: &str = "cargo:rustc-cfg=vorn_unsafe_extern";
+    let releases: &[(&str, &[&str])] = &[
+        ("rustc 1.63.0\n", &[]),
+        ("rustc 1.79.0 (129f3b996 2024-06-10)\n", &[]),
+        ("rustc 1.80.0-beta.3 (1b6e2e3e2 2024-07-01)\n", &[CHECK]),
+        ("rustc 1.81.0 (eeb90cda1 2024-09-04)\n", &[CHECK]),
+        ("rustc 1.82.0 (f6e511eec 2024-10-15)\n", &[CHECK, CFG]),
+        ("rustc 1.97.0-nightly (59807616e 2026-05-19)\nbinary: rustc\n", &[CHECK, CFG]),
+        ("rustc 1.100.0", &[CHECK, CFG]),
+        ("rustc 2.0.0", &[CHECK, CFG]),
+        // No release named: the forms every compiler takes.
+        ("", &[]),
+        ("error: no such command", &[]),
+        ("cargo 1.95.0 (f2d3ce0bd 2026-03-21)", &[]),
+        ("rustc version 1.82.0", &[]),
+        ("rustc 1.", &[]),
+        ("rustc .82.0", &[]),
+        ("rustc 1.99999999999.0", &[]),
+    ];
+    for (output, want) in releases {
+        assert_eq!(tools::cfg_directives(output), *want, "after {:?}", output);
+    }
+}
+
+// `words` works on bytes: only ASCII is shell syntax, and only a space, a tab
+// or a line end separates words, as in a shell; a character beyond ASCII is
+// kept whole wherever it stands, escaped or quoted.
+#[test]
+fn words_keep_characters_beyond_ascii_whole() {
+    let cases: &[(&str, &[&str])] = &[
+        ("é ü", &["é", "ü"]),
+        ("g++\u{a0}-O2", &["g++\u{a0}-O2"]),
+        ("a\rb", &["a\rb"]),
+        ("\\é", &["é"]),
+        ("\"\\é\" '€ x'", &["\\é", "€ x"]),
+        ("\"x\\", &["x\\"]),
+        ("日本\\ 語", &["日本 語"]),
+    ];
+    for (line, want) in cases {
+        assert_eq!(tools::words(line), *want, "words({:?})", line);
+    }
+}

@@ -1,5 +1,9 @@
-// The whole engine as one translation unit, for the crate's build script:
-// one compiler run parses the standard headers once.
+// The engine's translation units, in order: the unit tests, the sanitizer
+// and the fuzzer build this file, and so does build.rs on one core.  With
+// more, build.rs compiles the same units in a few groups side by side,
+// reading them from the `#include "x.cpp"` lines below (nothing else here
+// counts), so every unit compiles and links on its own: core/CMakeLists.txt
+// builds them one by one to check it.
 #include "token.cpp"
 #include "parse.cpp"
 #include "rules.cpp"

@@ -1,5 +1,7 @@
-// The table of supported targets and the blocks generated from it.  Each
-// block is the same text in every expansion, so it is made once.
+// The table of supported targets, the blocks generated from it, and the
+// code that differs by target in every expansion (how the C library names
+// the running thread, the trace's clock and stderr).  Each block is the
+// same text in every expansion, so it is made once.
 #include "targets.h"
 
 #include "template.h"

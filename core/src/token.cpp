@@ -1,4 +1,5 @@
-// The token model's helpers: linking groups, escaping string contents.
+// The token model's helpers: linking groups, squeezing templates, escaping
+// string contents.
 #include "token.h"
 
 namespace vorn {

@@ -86,7 +86,7 @@ constexpr int kMaxPriority = 65535;
 // The re-emitted function both attributes share (startup.cpp):
 // `$attrs $constness $unsafety extern $abi fn $ident() $block`, with "C"
 // where no ABI string was written.
-Str reemitted_fn(const Tokens& input, const FnItem& f);
+Str reemitted_fn(const FnItem& f);
 // The call of the user's function in a generated function's body:
 // `$ident()`, inside `unsafe { }` when the function is unsafe.
 Str call_user_fn(const FnItem& f);

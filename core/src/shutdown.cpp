@@ -95,7 +95,7 @@ bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
     };
   )rs",
              {Fill{"guard", guard(Attr::Kesh, parsed)},
-              Fill{"fn", reemitted_fn(input, f)},
+              Fill{"fn", reemitted_fn(f)},
               Fill{"registration", registration_block(parsed, opt)},
               Fill{"kesh", kesh_ident},
               Fill{"startup", startup_placement(opt)},

@@ -6,13 +6,12 @@
 
 namespace vorn {
 
-Str reemitted_fn(const Tokens& input, const FnItem& f) {
+Str reemitted_fn(const FnItem& f) {
   Str s = attrs(f.attrs);
   if (f.const_kw >= 0) s += hole(f.const_kw);
   if (f.unsafe_kw >= 0) s += hole(f.unsafe_kw);
   s += f.extern_kw >= 0 ? hole(f.extern_kw) : Str(" extern ");
   s += f.abi >= 0 ? hole(f.abi) : Str(" \"C\" ");
-  (void)input;
   return s + " fn " + hole(f.name) + "()" + hole(f.body);
 }
 
@@ -97,7 +96,7 @@ bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& 
     };
   )rs",
              {Fill{"guard", guard(Attr::Vorn, parsed)},
-              Fill{"fn", reemitted_fn(input, f)},
+              Fill{"fn", reemitted_fn(f)},
               Fill{"used", opt.used_linker ? "#[used(linker)]" : "#[used]"},
               Fill{"registration", registration_block(parsed, opt)},
               Fill{"vorn", vorn_ident},

@@ -87,13 +87,32 @@ const char* row_predicate(std::size_t i, Str& buf) {
   return buf.c_str();
 }
 
-Str link_section(const Str& predicate, const Str& section, const Options& opt) {
-  const char* open = opt.unsafe_forms ? "unsafe(link_section = \"" : "link_section = \"";
-  const char* close = opt.unsafe_forms ? "\"))]" : "\")]";
-  return "#[cfg_attr(" + predicate + ", " + open + section + close;
+// The compiler's two spellings of what edition 2024 marks unsafe: `unsafe`
+// before a foreign block and around `link_section`, written where the
+// compiler knows them (Options::unsafe_forms).
+const char* unsafe_prefix(bool marked) { return marked ? "unsafe " : ""; }
+
+// `link_section = LITERAL`, or `unsafe(link_section = LITERAL)`.
+Str section_attr(const Str& literal, bool marked) {
+  const Str attr = "link_section = " + literal;
+  return marked ? "unsafe(" + attr + ")" : attr;
 }
 
-Str build_registration(int priority, const Options& opt) {
+// `#[cfg_attr(PREDICATE, link_section = "SECTION")]`
+Str link_section(const Str& predicate, const Str& section, bool marked) {
+  return "#[cfg_attr(" + predicate + ", " + section_attr("\"" + section + "\"", marked) + ")]";
+}
+
+// A block made once in each spelling; the one `opt` asks for.  Each caller's
+// `make` is a type of its own, so each has its own pair.
+template <class Make>
+const Str& in_forms(const Options& opt, Make make) {
+  static const Str plain = make(false);
+  static const Str marked = make(true);
+  return opt.unsafe_forms ? marked : plain;
+}
+
+Str build_registration(int priority, bool marked) {
   Str digits = to_str(priority);
   digits.insert(0, digits.size() < 5 ? 5 - digits.size() : 0, '0');
   Str s;
@@ -103,7 +122,8 @@ Str build_registration(int priority, const Options& opt) {
     if (!predicate) continue;
     if (!s.empty()) s += ' ';
     const Target& t = kTargets[i];
-    s += link_section(predicate, priority && !t.unordered ? t.ordered + digits : t.section, opt);
+    s += link_section(predicate, priority && !t.unordered ? t.ordered + digits : t.section,
+                      marked);
   }
   return s;
 }
@@ -151,14 +171,9 @@ const Str& apple_targets() {
 }
 
 Str registration_block(const Args& args, const Options& opt) {
-  static const Str plain = build_registration(0, Options());
-  static const Str marked = build_registration(0, Options{false, true});
-  if (!args.section.empty()) {
-    return opt.unsafe_forms ? "#[unsafe(link_section = " + args.section + ")]"
-                            : "#[link_section = " + args.section + "]";
-  }
-  if (args.priority) return build_registration(args.priority, opt);
-  return opt.unsafe_forms ? marked : plain;
+  if (!args.section.empty()) return "#[" + section_attr(args.section, opt.unsafe_forms) + "]";
+  if (args.priority) return build_registration(args.priority, opt.unsafe_forms);
+  return in_forms(opt, [](bool marked) { return build_registration(0, marked); });
 }
 
 Str guard(Attr a, const Args& args) {
@@ -171,15 +186,15 @@ Str guard(Attr a, const Args& args) {
 }
 
 const Str& startup_placement(const Options& opt) {
-  static const Str plain = link_section(linux_targets(), ".text.startup", Options());
-  static const Str marked = link_section(linux_targets(), ".text.startup", Options{false, true});
-  return opt.unsafe_forms ? marked : plain;
+  return in_forms(opt, [](bool marked) {
+    return link_section(linux_targets(), ".text.startup", marked);
+  });
 }
 
 const Str& exit_placement(const Options& opt) {
-  static const Str plain = link_section(linux_targets(), ".text.exit", Options());
-  static const Str marked = link_section(linux_targets(), ".text.exit", Options{false, true});
-  return opt.unsafe_forms ? marked : plain;
+  return in_forms(opt, [](bool marked) {
+    return link_section(linux_targets(), ".text.exit", marked);
+  });
 }
 
 const Str& wasm_once() {
@@ -191,8 +206,8 @@ const Str& wasm_once() {
   return block;
 }
 
-const char* extern_block(const Options& opt) {
-  return opt.unsafe_forms ? "unsafe extern \"C\"" : "extern \"C\"";
+const Str& extern_block(const Options& opt) {
+  return in_forms(opt, [](bool marked) { return Str(unsafe_prefix(marked)) + "extern \"C\""; });
 }
 
 // C names the running thread with `pthread_self` (a pointer or an unsigned
@@ -222,9 +237,9 @@ const Str& current_thread_fn(const Options& opt) {
     #[cfg(not(any(windows, unix, target_os = "wasi")))]
     fn current_thread() -> usize { 1 }
 )rs";
-  static const Str c = fill(text, {Fill{"unsafe", ""}});
-  static const Str marked = fill(text, {Fill{"unsafe", "unsafe "}});
-  return opt.unsafe_forms ? marked : c;
+  return in_forms(opt, [](bool marked) {
+    return fill(text, {Fill{"unsafe", unsafe_prefix(marked)}});
+  });
 }
 
 // The trace's run-time part, a module of its own inside each traced entry.
@@ -491,9 +506,9 @@ const Str& trace_module(const Options& opt) {
         }
     }
 )rs";
-  static const Str c = fill(text, {Fill{"unsafe", ""}});
-  static const Str marked = fill(text, {Fill{"unsafe", "unsafe "}});
-  return opt.unsafe_forms ? marked : c;
+  return in_forms(opt, [](bool marked) {
+    return fill(text, {Fill{"unsafe", unsafe_prefix(marked)}});
+  });
 }
 
 }  // namespace vorn

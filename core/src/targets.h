@@ -49,7 +49,7 @@ const Str& current_thread_fn(const Options& opt);
 const Str& trace_module(const Options& opt);
 // `extern "C"`, or `unsafe extern "C"` where the compiler knows it, to open a
 // block of foreign declarations.
-const char* extern_block(const Options& opt);
+const Str& extern_block(const Options& opt);
 
 }  // namespace vorn
 

@@ -21,6 +21,9 @@
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
 
+mod macro_lib;
+use macro_lib::vorn_dylib;
+
 /// The lines of `-Zunpretty=expanded` that make it a crate only the
 /// compiler may build (the prelude import is a nightly feature; the
 /// standard library is there anyway).
@@ -50,27 +53,6 @@ const BLANKET_ALLOWS: &[&str] = &[
     "clippy::suspicious",
     "clippy::correctness",
 ];
-
-/// The proc-macro library that cargo built for this test, beside the test
-/// executable in target/<profile>/deps.
-fn vorn_dylib() -> PathBuf {
-    let exe = std::env::current_exe().expect("test executable");
-    let deps = exe.parent().expect("deps directory");
-    let prefix = format!("{}vorn-", std::env::consts::DLL_PREFIX);
-    let suffix = std::env::consts::DLL_SUFFIX;
-    std::fs::read_dir(deps)
-        .expect("read deps directory")
-        .filter_map(|entry| entry.ok())
-        .filter(|entry| {
-            let name = entry.file_name();
-            let name = name.to_string_lossy();
-            name.starts_with(&prefix) && name.ends_with(suffix)
-        })
-        .filter_map(|entry| Some((entry.metadata().ok()?.modified().ok()?, entry.path())))
-        .max()
-        .map(|(_, path)| path)
-        .unwrap_or_else(|| panic!("no {prefix}*{suffix} in {}", deps.display()))
-}
 
 fn rustc() -> Command {
     Command::new(std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))

@@ -28,6 +28,9 @@ use std::path::{Path, PathBuf};
 use std::process::Command;
 use std::sync::Mutex;
 
+mod macro_lib;
+use macro_lib::vorn_dylib;
+
 #[derive(Clone, Copy, PartialEq, Debug)]
 enum Format {
     Elf,
@@ -370,27 +373,6 @@ fn has_std(tools: &Tools, triple: &str) -> bool {
                 .filter_map(Result::ok)
                 .any(|e| e.file_name().to_string_lossy().starts_with("libstd-"))
         })
-}
-
-/// The proc-macro library that cargo built for this test, beside the test
-/// executable in target/<profile>/deps.
-fn vorn_dylib() -> PathBuf {
-    let exe = std::env::current_exe().expect("test executable");
-    let deps = exe.parent().expect("deps directory");
-    let prefix = format!("{}vorn-", std::env::consts::DLL_PREFIX);
-    let suffix = std::env::consts::DLL_SUFFIX;
-    std::fs::read_dir(deps)
-        .expect("read deps directory")
-        .filter_map(|entry| entry.ok())
-        .filter(|entry| {
-            let name = entry.file_name();
-            let name = name.to_string_lossy();
-            name.starts_with(&prefix) && name.ends_with(suffix)
-        })
-        .filter_map(|entry| Some((entry.metadata().ok()?.modified().ok()?, entry.path())))
-        .max()
-        .map(|(_, path)| path)
-        .unwrap_or_else(|| panic!("no {prefix}*{suffix} in {}", deps.display()))
 }
 
 fn output(cmd: &mut Command) -> Result<String, String> {

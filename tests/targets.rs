@@ -17,8 +17,11 @@
 //! forms (`cfg(vorn_unsafe_extern)`, set for this test as for the macro);
 //! `RUSTFLAGS="--cfg vorn_unsafe_extern"` shows them on any compiler.
 
-use std::path::{Path, PathBuf};
+use std::path::Path;
 use std::process::Command;
+
+mod macro_lib;
+use macro_lib::vorn_dylib;
 
 /// What the targets of one family do with the fixture.
 struct Family {
@@ -434,27 +437,6 @@ fn expected_forms(family: &Family, thread: Thread) -> Vec<String> {
         Thread::Single => "fn current_thread() -> usize { 1 }".to_owned(),
     });
     forms
-}
-
-/// The proc-macro library that cargo built for this test, beside the test
-/// executable in target/<profile>/deps.
-fn vorn_dylib() -> PathBuf {
-    let exe = std::env::current_exe().expect("test executable");
-    let deps = exe.parent().expect("deps directory");
-    let prefix = format!("{}vorn-", std::env::consts::DLL_PREFIX);
-    let suffix = std::env::consts::DLL_SUFFIX;
-    std::fs::read_dir(deps)
-        .expect("read deps directory")
-        .filter_map(|entry| entry.ok())
-        .filter(|entry| {
-            let name = entry.file_name();
-            let name = name.to_string_lossy();
-            name.starts_with(&prefix) && name.ends_with(suffix)
-        })
-        .filter_map(|entry| Some((entry.metadata().ok()?.modified().ok()?, entry.path())))
-        .max()
-        .map(|(_, path)| path)
-        .unwrap_or_else(|| panic!("no {prefix}*{suffix} in {}", deps.display()))
 }
 
 struct Output {

@@ -350,20 +350,20 @@ fn expected_forms(family: &Family, thread: Thread) -> Vec<String> {
         // unsafe pointer that the loader calls.
         forms.push(match item.kind {
             Kind::Startup => format!(
-                "{used_fn} #[allow(non_upper_case_globals, non_snake_case)] #[doc(hidden)] \
+                "{used_fn} #[allow(non_upper_case_globals, non_snake_case, deprecated)] #[doc(hidden)] \
                  static {r}: unsafe extern \"C\" fn() = {{ #[allow(non_snake_case)] \
                  extern \"C\" fn {r}() {{ {once}{call}; }} {r} }};",
                 call = item.call
             ),
             Kind::Static => format!(
-                "#[used] #[allow(non_upper_case_globals)] \
+                "#[used] #[allow(non_upper_case_globals, deprecated)] \
                  static {r}: unsafe extern \"C\" fn() = {{ #[allow(non_snake_case)] \
                  extern \"C\" fn {r}() {{ \
                  {name}___rust_vorn___storage::Cell::load(&{name}.__cell); }} {r} }};",
                 name = item.name
             ),
             Kind::Exit if family.apple => format!(
-                "#[used] #[allow(non_upper_case_globals)] \
+                "#[used] #[allow(non_upper_case_globals, deprecated)] \
                  static {r}: unsafe extern \"C\" fn() = {{ #[allow(non_snake_case)] \
                  extern \"C\" fn {r}() {{ {once}#[allow(non_snake_case)] \
                  extern \"C\" fn {r}(_: *const u8) {{ {call} }} \
@@ -375,7 +375,7 @@ fn expected_forms(family: &Family, thread: Thread) -> Vec<String> {
                 call = item.call
             ),
             Kind::Exit => format!(
-                "#[used] #[allow(non_upper_case_globals)] \
+                "#[used] #[allow(non_upper_case_globals, deprecated)] \
                  static {r}: unsafe extern \"C\" fn() = {{ #[allow(non_snake_case)] \
                  extern \"C\" fn {r}() {{ {once}#[allow(non_snake_case)] \
                  extern \"C\" fn {r}() {{ {call} }} \

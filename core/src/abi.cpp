@@ -11,21 +11,6 @@
 namespace vorn {
 namespace {
 
-// The compiler's identifiers go into the expansion's text (derived names),
-// so a record must hold one: ASCII letters, digits and `_`, not starting
-// with a digit, or characters beyond ASCII, whose identifier rules are the
-// compiler's (a template it cannot lex is the bridge's internal error).
-bool identifier_text(const Str& s) {
-  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
-  for (char ch : s) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    const bool word = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                      (c >= '0' && c <= '9') || c >= 0x80;
-    if (!word) return false;
-  }
-  return true;
-}
-
 bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
   std::size_t i = 0;
   while (i < n) {
@@ -47,15 +32,15 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
     const char* text = reinterpret_cast<const char*>(p + i);
     switch (kind) {
       case VORN_RECORD_IDENT:
+        if (len == 0) {
+          why = "empty identifier";
+          return false;
+        }
         if (has_raw_prefix(text, len)) {
           t.raw = true;
           t.text.assign(text + kRawPrefixSize, len - kRawPrefixSize);
         } else {
           t.text.assign(text, len);
-        }
-        if (!identifier_text(t.text)) {
-          why = "not an identifier";
-          return false;
         }
         t.kind = Kind::Ident;
         break;

@@ -29,6 +29,16 @@ Expansion refused(const Refusal& r) {
   return e;
 }
 
+// The item's name becomes derived text, so it must be a name: the parser
+// found an identifier there, and only a fault of the exchange could make it
+// anything else.
+bool check_name(const Tokens& input, std::int32_t name, ParseError& err) {
+  if (is_name_text(input[static_cast<std::size_t>(name)].text)) return true;
+  err.message = "expected identifier";
+  err.at = name;
+  return false;
+}
+
 }  // namespace
 
 Expansion expand(Attr a, const Tokens& args, const Tokens& input, const Options& opt) {
@@ -46,12 +56,16 @@ Expansion expand(Attr a, const Tokens& args, const Tokens& input, const Options&
     Item item;
     if (!parse_item(input, item, err)) return syntax_error(err);
     if (!check_vorn_kind(item, r)) return refused(r);
+    if (!check_name(input, item.kind == ItemKind::Fn ? item.fn.name : item.stat.name, err)) {
+      return syntax_error(err);
+    }
     ok = item.kind == ItemKind::Fn
              ? generate_startup_fn(args, input, item.fn, opt, e.text, r)
              : generate_startup_static(args, input, item.stat, opt, e.text, r);
   } else {
     FnItem item;
     if (!parse_fn_item(input, item, err)) return syntax_error(err);
+    if (!check_name(input, item.name, err)) return syntax_error(err);
     ok = generate_shutdown(args, input, item, opt, e.text, r);
   }
   return ok ? e : refused(r);

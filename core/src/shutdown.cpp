@@ -59,7 +59,7 @@ bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
     @guard@
     @fn@
     #[used]
-    #[allow(non_upper_case_globals)]
+    #[allow(non_upper_case_globals, deprecated)]
     @registration@
     static @kesh@: unsafe extern "C" fn() = {
         #[allow(non_snake_case)]

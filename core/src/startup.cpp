@@ -85,7 +85,7 @@ bool generate_startup_fn(const Tokens& args, const Tokens& input, const FnItem& 
     @guard@
     @fn@
     @used@
-    #[allow(non_upper_case_globals, non_snake_case)]
+    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
     #[doc(hidden)]
     @registration@
     static @vorn@: unsafe extern "C" fn() = {
@@ -218,7 +218,7 @@ bool generate_startup_static(const Tokens& args, const Tokens& input, const Stat
         fn deref(&self) -> &@T@ { @storage@::Cell::get(&self.__cell) }
     }
     #[used]
-    #[allow(non_upper_case_globals)]
+    #[allow(non_upper_case_globals, deprecated)]
     @registration@
     static @vorn@: unsafe extern "C" fn() = {
         #[allow(non_snake_case)]

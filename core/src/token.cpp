@@ -24,6 +24,17 @@ bool link_groups(Tokens& ts) {
   return open.empty();
 }
 
+bool is_name_text(const Str& s) {
+  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+  for (char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    const bool word = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                      (c >= '0' && c <= '9') || c >= 0x80;
+    if (!word) return false;
+  }
+  return true;
+}
+
 void squeeze(Str& s, const char* text, const char* end) {
   bool blank = false;
   while (text < end) {

@@ -89,6 +89,13 @@ inline bool has_raw_prefix(const char* text, std::size_t len) {
 }
 constexpr std::size_t kRawPrefixSize = 2;
 
+// True when `s` can be the text of a name the expansion derives from:
+// ASCII letters, digits and `_`, not starting with a digit, or characters
+// beyond ASCII, whose identifier rules are the compiler's.  Records of other
+// identifiers (`$crate`, which the compiler hands over as one identifier)
+// are taken as they come; only a name that becomes derived text is checked.
+bool is_name_text(const Str& s);
+
 // Display form of an identifier: its name, preceded by r# when raw.
 inline Str display(const Token& t) { return t.raw ? "r#" + t.text : t.text; }
 

@@ -194,7 +194,7 @@ TEST(Abi, MalformedRecordsAreInternalErrorsWithTheReason) {
        "bad delimiter"},
       {"an unknown closing delimiter", rec(VORN_RECORD_OPEN, 0) + rec(VORN_RECORD_CLOSE, 0x80),
        "bad delimiter"},
-      {"an empty identifier", rec(VORN_RECORD_IDENT, 0, ""), "not an identifier"},
+      {"an empty identifier", rec(VORN_RECORD_IDENT, 0, ""), "empty identifier"},
       {"two characters of punctuation", rec(VORN_RECORD_PUNCT, VORN_FLAG_JOINT, "::"),
        "punctuation must be one character"},
       {"no punctuation character", rec(VORN_RECORD_PUNCT, 0, ""),
@@ -336,12 +336,41 @@ TEST(Abi, RecordsAreReadAsTheirTokens) {
   }
 }
 
-// An identifier record must hold an identifier: its text goes into the
-// template as written (the derived names), so `a"` would make a template
-// that does not lex and `x() {} fn y` would add tokens of its own; `r#`
-// alone is a raw identifier without a name.  Each is malformed input.
-TEST(Abi, IdentifierRecordsThatAreNoIdentifiersAreInternalErrors) {
-  for (const char* name : {"a\"", "x() {} fn y", "a b", "1x", "r#", "r#1", "$x"}) {
+// The compiler hands `$crate` over as one identifier, and a macro fragment
+// may put it anywhere: in an attribute's path, a body, a type, an
+// initializer, the attribute's own tokens.  Every such item expands.
+TEST(Abi, CrateIdentifiersAnywhereExpand) {
+  const std::string crate = rec(VORN_RECORD_IDENT, 0, "$crate");
+  const std::string sep = rec(VORN_RECORD_PUNCT, VORN_FLAG_JOINT, ":") + rec(VORN_RECORD_PUNCT, 0, ":");
+  const std::string path = crate + sep + rec(VORN_RECORD_IDENT, 0, "x");
+  const std::string attr = rec(VORN_RECORD_PUNCT, 0, "#") + rec(VORN_RECORD_OPEN, VORN_BRACKET) +
+                           path + rec(VORN_RECORD_CLOSE, VORN_BRACKET);
+  const std::string call = path + rec(VORN_RECORD_OPEN, VORN_PAREN) + rec(VORN_RECORD_CLOSE, VORN_PAREN);
+  const std::string fn = attr + rec(VORN_RECORD_IDENT, 0, "fn") + rec(VORN_RECORD_IDENT, 0, "f") +
+                         rec(VORN_RECORD_OPEN, VORN_PAREN) + rec(VORN_RECORD_CLOSE, VORN_PAREN) +
+                         rec(VORN_RECORD_OPEN, VORN_BRACE) + call + rec(VORN_RECORD_CLOSE, VORN_BRACE);
+  const std::string st = attr + rec(VORN_RECORD_IDENT, 0, "static") + rec(VORN_RECORD_IDENT, 0, "X") +
+                         rec(VORN_RECORD_PUNCT, 0, ":") + rec(VORN_RECORD_OPEN, VORN_NONE) + path +
+                         rec(VORN_RECORD_CLOSE, VORN_NONE) + rec(VORN_RECORD_PUNCT, 0, "=") +
+                         call + rec(VORN_RECORD_PUNCT, 0, ";");
+  const std::string args = rec(VORN_RECORD_IDENT, 0, "other") + rec(VORN_RECORD_PUNCT, 0, "=") + path;
+  for (const std::string* item : {&fn, &st}) {
+    for (std::uint32_t a : {VORN_ATTR_VORN, VORN_ATTR_KESH}) {
+      if (a == VORN_ATTR_KESH && item == &st) continue;
+      for (const std::string* attr_tokens : {static_cast<const std::string*>(nullptr), &args}) {
+        const Answer r = vorn_records::call(a, 0, *item, attr_tokens ? *attr_tokens : std::string());
+        EXPECT_EQ(r.status, VORN_OK) << r.bytes.substr(0, 200);
+      }
+    }
+  }
+}
+
+// The item's name goes into derived names as written, so a name record
+// that could not be one (`a"` would make a template that does not lex,
+// `x() {} fn y` would add tokens of its own) is a syntax error at the name,
+// never an internal error and never text spliced into the expansion.
+TEST(Abi, ItemNamesThatAreNoNamesAreSyntaxErrors) {
+  for (const char* name : {"a\"", "x() {} fn y", "a b", "1x", "r#", "r#1", "$crate"}) {
     SCOPED_TRACE(name);
     const std::string records = rec(VORN_RECORD_IDENT, 0, "fn") +
                                 rec(VORN_RECORD_IDENT, 0, name) +
@@ -351,7 +380,7 @@ TEST(Abi, IdentifierRecordsThatAreNoIdentifiersAreInternalErrors) {
                                 rec(VORN_RECORD_CLOSE, VORN_BRACE);
     for (std::uint32_t attr : {VORN_ATTR_VORN, VORN_ATTR_KESH}) {
       const Answer a = vorn_records::call(attr, 0, records);
-      EXPECT_EQ(a.status, VORN_INTERNAL) << a.bytes.substr(0, 200);
+      EXPECT_EQ(a.status, VORN_SYNTAX) << a.bytes.substr(0, 200);
     }
   }
 }

@@ -618,7 +618,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         extern "C" fn init() { setup(); }
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static init___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -634,7 +634,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         unsafe extern "C" fn f() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static f___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -650,7 +650,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         extern "C" fn f() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static f___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -665,7 +665,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         extern "C" fn f() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static f___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -679,7 +679,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         unsafe extern "system" fn f() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static f___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -695,7 +695,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         extern "C" fn f() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static f___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -710,7 +710,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         const extern "C" fn f() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static f___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -726,7 +726,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         const unsafe extern "C" fn f() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static f___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -741,7 +741,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         const unsafe extern "C" fn f() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static f___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -756,7 +756,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         extern "C" fn f() { x().await }
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static f___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -772,7 +772,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         extern "C" fn f() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static f___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -786,7 +786,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         extern "C" fn f() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static f___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -802,7 +802,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         #[inline] #[doc = " Docs."] #[cfg(all())] extern "C" fn f() { #![allow(unused)] x(); }
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static f___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -819,7 +819,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         extern "C" fn r#match() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static r#match___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -835,7 +835,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         extern "C" fn café() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static café___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -849,7 +849,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         extern "C" fn नमस्ते() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static नमस्ते___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -865,7 +865,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         extern "C" fn gen() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static gen___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -881,7 +881,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         extern "C" fn __kesh_atexit() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static __kesh_atexit___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -898,7 +898,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         extern "C" fn f() { x(); }
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static f___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -912,7 +912,7 @@ const FnCase kFnCases[] = {
         __VORN_GUARD__
         extern "C" fn f() {}
         #[used]
-        #[allow(non_upper_case_globals, non_snake_case)]
+        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
         #[doc(hidden)]
         __REGISTRATION__
         static f___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -940,7 +940,7 @@ TEST(Shutdown, ReemitsAndCallsTheFunctionAsStartupDoes) {
     SCOPED_TRACE(c.item);
     Expanded r = run(Attr::Kesh, c.item);
     EXPECT_TRUE(starts_with(r, std::string("__KESH_GUARD__") + c.reemitted +
-                                   "#[used] #[allow(non_upper_case_globals)] __REGISTRATION__"
+                                   "#[used] #[allow(non_upper_case_globals, deprecated)] __REGISTRATION__"
                                    "static " + c.kesh + ": unsafe extern \"C\" fn() ="));
     EXPECT_TRUE(holds(r, std::string("__EXIT__ extern \"C\" fn ") + c.kesh + "() { " + c.call +
                              " }"));
@@ -957,7 +957,7 @@ TEST(Shutdown, ExpandsTokenForToken) {
     __KESH_GUARD__
     extern "C" fn cleanup() { finish(); }
     #[used]
-    #[allow(non_upper_case_globals)]
+    #[allow(non_upper_case_globals, deprecated)]
     __REGISTRATION__
     static cleanup___rust_kesh___kesh: unsafe extern "C" fn() = {
         #[allow(non_snake_case)]
@@ -1002,7 +1002,7 @@ TEST(Shutdown, ExpandsWithTheUnsafeForms) {
     __KESH_GUARD__
     unsafe extern "C" fn stop() {}
     #[used]
-    #[allow(non_upper_case_globals)]
+    #[allow(non_upper_case_globals, deprecated)]
     __UNSAFE_REGISTRATION__
     static stop___rust_kesh___kesh: unsafe extern "C" fn() = {
         #[allow(non_snake_case)]
@@ -1043,7 +1043,7 @@ TEST(StartupFn, ExpandsWithTheUnsafeForms) {
     __VORN_GUARD__
     extern "C" fn init() {}
     #[used]
-    #[allow(non_upper_case_globals, non_snake_case)]
+    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
     #[doc(hidden)]
     __UNSAFE_REGISTRATION__
     static init___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -1060,7 +1060,7 @@ TEST(Options, UsedLinkerMarksOnlyTheStartupFunctionsRegistration) {
     __VORN_GUARD__
     extern "C" fn init() {}
     #[used(linker)]
-    #[allow(non_upper_case_globals, non_snake_case)]
+    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
     #[doc(hidden)]
     __REGISTRATION__
     static init___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -1077,7 +1077,7 @@ TEST(Options, UsedLinkerMarksOnlyTheStartupFunctionsRegistration) {
     __VORN_APPLE__
     extern "C" fn init() {}
     #[used(linker)]
-    #[allow(non_upper_case_globals, non_snake_case)]
+    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
     #[doc(hidden)]
     __UNSAFE_REGISTRATION_00300__
     static init___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -1119,7 +1119,7 @@ TEST(Trace, StartupFunctionsRunTheirFunctionBetweenTwoClockReadings) {
     __VORN_APPLE__
     unsafe extern "C" fn boot() { go(); }
     #[used]
-    #[allow(non_upper_case_globals, non_snake_case)]
+    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
     #[doc(hidden)]
     __REGISTRATION_00300__
     static boot___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -1160,7 +1160,7 @@ TEST(Trace, ExitFunctionsTraceTheirRegistrationAndTheirRun) {
     __KESH_GUARD__
     extern "C" fn cleanup() {}
     #[used]
-    #[allow(non_upper_case_globals)]
+    #[allow(non_upper_case_globals, deprecated)]
     __REGISTRATION__
     static cleanup___rust_kesh___kesh: unsafe extern "C" fn() = {
         #[allow(non_snake_case)]
@@ -1315,7 +1315,7 @@ TEST(Trace, StaticsTellALoadTimeComputationFromAFirstRead) {
         fn deref(&self) -> &T { X___rust_vorn___storage::Cell::get(&self.__cell) }
     }
     #[used]
-    #[allow(non_upper_case_globals)]
+    #[allow(non_upper_case_globals, deprecated)]
     __REGISTRATION_00200__
     static X___rust_vorn___vorn: unsafe extern "C" fn() = {
         #[allow(non_snake_case)]
@@ -1356,7 +1356,7 @@ TEST(LinkSection, PlacesTheRegistrationInTheUsersSectionOnEveryTarget) {
                              "link_section = \".my_init\""), R"(
     extern "C" fn init() {}
     #[used]
-    #[allow(non_upper_case_globals, non_snake_case)]
+    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
     #[doc(hidden)]
     #[link_section = ".my_init"]
     static init___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -1369,7 +1369,7 @@ TEST(LinkSection, PlacesTheRegistrationInTheUsersSectionOnEveryTarget) {
                              "a, $(link_section = $(r#\"x,y\"#))"), R"(
     extern "C" fn init() {}
     #[used]
-    #[allow(non_upper_case_globals, non_snake_case)]
+    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
     #[doc(hidden)]
     #[unsafe(link_section = r#"x,y"#)]
     static init___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -1383,7 +1383,7 @@ TEST(LinkSection, PlacesTheRegistrationInTheUsersSectionOnEveryTarget) {
       starts_with(st, "#[doc(hidden)] #[allow(non_snake_case)] mod X___rust_vorn___storage"));
   EXPECT_TRUE(holds(st, R"(
     #[used]
-    #[allow(non_upper_case_globals)]
+    #[allow(non_upper_case_globals, deprecated)]
     #[link_section = "s"]
     static X___rust_vorn___vorn: unsafe extern "C" fn() =)"));
   EXPECT_TRUE(holds(st, "__REGISTRATION__", 0));
@@ -1473,7 +1473,7 @@ TEST(StartupStatic, ExpandsTokenForToken) {
         fn deref(&self) -> &T { CONFIG___rust_vorn___storage::Cell::get(&self.__cell) }
     }
     #[used]
-    #[allow(non_upper_case_globals)]
+    #[allow(non_upper_case_globals, deprecated)]
     __REGISTRATION__
     static CONFIG___rust_vorn___vorn: unsafe extern "C" fn() = {
         #[allow(non_snake_case)]
@@ -1512,7 +1512,7 @@ TEST(StartupStatic, ExpandsWithAPriorityAndTheUnsafeForms) {
         fn deref(&self) -> &U { T___rust_vorn___storage::Cell::get(&self.__cell) }
     }
     #[used]
-    #[allow(non_upper_case_globals)]
+    #[allow(non_upper_case_globals, deprecated)]
     __UNSAFE_REGISTRATION_00150__
     static T___rust_vorn___vorn: unsafe extern "C" fn() = {
         #[allow(non_snake_case)]
@@ -1633,7 +1633,7 @@ const char* const kInitVorn = R"(
     __VORN_GUARD__
     extern "C" fn init() {}
     #[used]
-    #[allow(non_upper_case_globals, non_snake_case)]
+    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
     #[doc(hidden)]
     __REGISTRATION__
     static init___rust_vorn___vorn: unsafe extern "C" fn() = {
@@ -1647,7 +1647,7 @@ const char* const kInitKesh = R"(
     __KESH_GUARD__
     extern "C" fn init() {}
     #[used]
-    #[allow(non_upper_case_globals)]
+    #[allow(non_upper_case_globals, deprecated)]
     __REGISTRATION__
     static init___rust_kesh___kesh: unsafe extern "C" fn() = {
         #[allow(non_snake_case)]
@@ -1733,7 +1733,7 @@ TEST(Priority, OrdersTheRegistrationOfAStatic) {
   EXPECT_TRUE(starts_with(r, "__VORN_GUARD__ __VORN_APPLE__ #[doc(hidden)]"));
   EXPECT_TRUE(holds(r, R"(
     #[used]
-    #[allow(non_upper_case_globals)]
+    #[allow(non_upper_case_globals, deprecated)]
     __REGISTRATION_00150__
     static X___rust_vorn___vorn: unsafe extern "C" fn() = {)"));
   EXPECT_TRUE(holds(r, "__REGISTRATION__", 0));

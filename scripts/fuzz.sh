@@ -13,8 +13,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${FUZZ_SECONDS:-60}"
 build="${FUZZ_BUILD_DIR:-$root/build/fuzz}"
-seeds="$root/core/fuzz/corpus"
-dict="$root/core/fuzz/rust.dict"
+seeds="$root/macros/core/fuzz/corpus"
+dict="$root/macros/core/fuzz/rust.dict"
 
 cxx="${CXX:-}"
 if [ -z "$cxx" ]; then
@@ -25,7 +25,7 @@ if [ -z "$cxx" ]; then
   exit 1
 fi
 
-cmake -S "$root/core" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
+cmake -S "$root/macros/core" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_FUZZ=ON -DVORN_TESTS=OFF >/dev/null
 cmake --build "$build" --target vorn_fuzz
 

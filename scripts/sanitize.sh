@@ -18,7 +18,7 @@ if [ -z "$cxx" ]; then
   exit 1
 fi
 
-cmake -S "$root/core" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
+cmake -S "$root/macros/core" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON >/dev/null
 cmake --build "$build"
 

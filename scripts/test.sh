@@ -32,7 +32,7 @@ declare -A title=(
 )
 
 run_engine() {
-  cmake -S core -B build/core -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake -S macros/core -B build/core -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
   cmake --build build/core
   ctest --test-dir build/core --output-on-failure --parallel "$(nproc 2>/dev/null || echo 2)"
 }
@@ -40,9 +40,9 @@ run_sanitize() { bash scripts/sanitize.sh; }
 run_fuzz() { bash scripts/fuzz.sh; }
 run_lints() {
   cargo fmt --check
-  cargo clippy --all-targets --quiet -- -D warnings
+  cargo clippy --workspace --all-targets --quiet -- -D warnings
 }
-run_crate() { cargo test; }
+run_crate() { cargo test --workspace; }
 run_miri() { bash scripts/miri.sh; }
 run_platforms() { bash scripts/platforms.sh; }
 run_msrv() { bash scripts/msrv.sh; }

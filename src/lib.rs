@@ -49,8 +49,11 @@
 //! Each attribute turns the item into the item plus a hidden static holding a
 //! pointer to a generated function, placed in the section that the platform's
 //! loader or C runtime runs at load time. Shutdown functions are handed to the
-//! C runtime's exit list from such a load-time function. The crate has no
-//! run-time part: everything happens while your crate compiles.
+//! C runtime's exit list from such a load-time function. The attributes do
+//! their work while your crate compiles (they live in the `vorn-macros`
+//! crate, which this one re-exports); this crate holds the small run-time part
+//! that their expansions share: [`Lazy`], the storage of a `#[vorn]` static,
+//! and the `trace` feature's writer.
 //!
 //! | `target_os` | Start-up pointer goes to | Ordering (priority) | Exit registration |
 //! |---|---|---|---|
@@ -122,265 +125,20 @@
 //!   and WASI (elsewhere nothing is written). The feature is additive: it only
 //!   makes tracing possible. Without the variable an entry pays one cached
 //!   check; without the feature nothing changes. The README shows the format.
+#![no_std]
+#![warn(missing_docs)]
 
-extern crate proc_macro;
+#[cfg(feature = "std")]
+extern crate std;
 
-use proc_macro::TokenStream;
+pub use vorn_macros::{kesh, vorn};
 
-mod bridge;
+mod lazy;
+mod sys;
 
-/// Runs a function, or computes a static, when the program or library is loaded.
-///
-/// # On a function
-///
-/// The function must be private, take no parameters and return nothing. It may
-/// be `unsafe`. It runs once, before `main`:
-///
-/// ```
-/// use std::sync::atomic::{AtomicU32, Ordering};
-///
-/// static STARTS: AtomicU32 = AtomicU32::new(0);
-///
-/// #[vorn::vorn]
-/// fn count_start() {
-///     STARTS.fetch_add(1, Ordering::SeqCst);
-/// }
-///
-/// fn main() {
-///     assert_eq!(STARTS.load(Ordering::SeqCst), 1);
-/// }
-/// ```
-///
-/// The function stays callable under its own name; it now has the C calling
-/// convention.
-///
-/// # On a static
-///
-/// The initializer runs once at load time and need not be a constant
-/// expression. The static then dereferences to the value:
-///
-/// ```
-/// use std::collections::HashMap;
-///
-/// #[vorn::vorn]
-/// pub static PRIMES: HashMap<u32, &'static str> = {
-///     let mut m = HashMap::new();
-///     m.insert(2, "two");
-///     m.insert(3, "three");
-///     m
-/// };
-///
-/// fn main() {
-///     assert_eq!(PRIMES.get(&3), Some(&"three"));
-///     assert_eq!(PRIMES.len(), 2);
-/// }
-/// ```
-///
-/// A read that comes before the start-up entry has run (from another
-/// start-up function or initializer, in any order or priority, or because the
-/// linker left the start-up code out) computes the value then; the entry
-/// later finds it stored. The initializer runs at most once per loaded image:
-///
-/// * a thread that reads the static while another thread runs the
-///   initializer waits for the value;
-/// * an initializer that reads its own static, directly or through others,
-///   panics with "#[vorn] static `NAME` was read while its initializer was
-///   running" (at load time that ends the process);
-/// * an initializer that panics on a read after `main` hands its panic to
-///   that reader, and every later read panics with "#[vorn] static `NAME` is
-///   poisoned: its initializer panicked".
-///
-/// Once the value is stored, a read is one atomic load and a branch. The
-/// static's type is what a plain static's would be: `&str` and
-/// `Option<&[u8]>` mean `'static` references, and the type must be `Sync`.
-///
-/// # In a section of your own
-///
-/// `#[vorn(link_section = "NAME")]`, on a function or a static, puts the
-/// pointer to its entry (an `unsafe extern "C" fn()`) in section `NAME`
-/// instead of the loader's table, on every target, for a runtime of your own
-/// that calls the entries: an operating system kernel, firmware, or a table
-/// that `main` walks between the linker's `__start_NAME` and `__stop_NAME`.
-/// It cannot be combined with a priority ("#[vorn] priority and link_section
-/// cannot be combined"), takes one string literal ("#[vorn] link_section must
-/// be a string literal"), and `#[kesh]` does not take it ("#[kesh] does not
-/// support link_section"): exit functions need the C runtime's exit list.
-///
-/// ```ignore
-/// #[vorn::vorn(link_section = "my_init")]
-/// fn register_driver() {}
-///
-/// extern "C" {
-///     static __start_my_init: unsafe extern "C" fn();
-///     static __stop_my_init: unsafe extern "C" fn();
-/// }
-///
-/// fn main() {
-///     let mut entry = unsafe { core::ptr::addr_of!(__start_my_init) };
-///     while entry < unsafe { core::ptr::addr_of!(__stop_my_init) } {
-///         unsafe { (*entry)() };
-///         entry = unsafe { entry.add(1) };
-///     }
-/// }
-/// ```
-///
-/// # Order
-///
-/// `#[vorn(priority = N)]`, on a function or a static, with `N` an unsuffixed
-/// integer literal from 101 to 65535 (0 to 100 belong to the C, C++ and Rust
-/// runtimes), orders start-up items:
-///
-/// * lower numbers run first;
-/// * every item with a priority runs before every item without one;
-/// * items with the same priority, and items without one, have no order among
-///   them;
-/// * the order holds across the modules and crates of one image (an executable
-///   or a shared library), not between images.
-///
-#[cfg_attr(target_os = "linux", doc = "```")]
-#[cfg_attr(not(target_os = "linux"), doc = "```ignore")]
-/// use std::sync::atomic::{AtomicU32, Ordering};
-///
-/// #[vorn::vorn(priority = 101)]
-/// static LIMIT: u32 = 64;
-///
-/// static SEEN: AtomicU32 = AtomicU32::new(0);
-///
-/// // 200 runs after 101: LIMIT is computed.
-/// #[vorn::vorn(priority = 200)]
-/// fn check_limit() {
-///     SEEN.store(*LIMIT, Ordering::SeqCst);
-/// }
-///
-/// fn main() {
-///     assert_eq!(SEEN.load(Ordering::SeqCst), 64);
-/// }
-/// ```
-///
-/// Apple targets refuse a priority with a compile error ("#[vorn(priority)] is
-/// not supported on Apple targets: their loader runs start-up code in link
-/// order"); code that builds there too writes
-/// `#[cfg_attr(not(target_vendor = "apple"), vorn(priority = 200))]
-/// #[cfg_attr(target_vendor = "apple", vorn)]`. Anything but such a number
-/// after the word `priority` is refused: "#[vorn] priority must be an integer
-/// from 101 to 65535".
-///
-/// # Refused items
-///
-/// Anything but a function or a static is refused:
-///
-/// ```compile_fail
-/// #[vorn::vorn]
-/// struct Config; // error: #[vorn] items must be functions or static globals
-/// ```
-///
-/// So are functions with a visibility, parameters or a return type:
-///
-/// ```compile_fail
-/// #[vorn::vorn]
-/// pub fn init() {} // error: #[vorn] methods must not have visibility modifiers
-/// ```
-///
-/// ```compile_fail
-/// #[vorn::vorn]
-/// fn init(level: u8) {} // error: #[vorn] methods may not have parameters
-/// ```
-///
-/// ```compile_fail
-/// #[vorn::vorn]
-/// fn init() -> bool { true } // error: #[vorn] methods must not have return types
-/// ```
-///
-/// and mutable statics, or statics exported under a symbol of their own
-/// (`#[no_mangle]`, `#[export_name = "..."]`, also inside `unsafe(...)`): the
-/// symbol would name the wrapper, not the value.
-///
-/// ```compile_fail
-/// #[vorn::vorn]
-/// static mut COUNTER: u32 = 0; // error: #[vorn]-annotated static objects must not be mutable
-/// ```
-///
-/// ```compile_fail
-/// #[vorn::vorn]
-/// #[no_mangle]
-/// static NAME: u32 = 0; // error: #[vorn]-annotated static objects do not support #[no_mangle]
-/// ```
-///
-/// ```compile_fail
-/// #[vorn::vorn]
-/// #[export_name = "name"]
-/// static NAME: u32 = 0; // error: #[vorn]-annotated static objects do not support #[export_name]
-/// ```
-///
-/// Tokens inside the attribute's parentheses other than `priority = N` are
-/// ignored: `#[vorn(anything)]` is `#[vorn]`.
-#[proc_macro_attribute]
-pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {
-    bridge::expand(bridge::Attr::Vorn, attr, item)
-}
+pub use lazy::Lazy;
 
-/// Runs a function when the process exits, or when the library that holds it
-/// is unloaded.
-///
-/// The function must be private, take no parameters and return nothing. It may
-/// be `unsafe`. It runs once at normal termination: after `main` returns, on
-/// `std::process::exit`, and after a panic in `main`. It does not run when the
-/// process is killed by a signal or aborts. On Windows, `std::process::exit`
-/// calls `ExitProcess`, which skips the C runtime's exit list, so it does not
-/// run then; in a DLL it runs inside `FreeLibrary`, under the loader lock,
-/// where it (like the DLL's start-up code) must not wait for another thread.
-///
-/// ```
-/// #[vorn::kesh]
-/// fn flush_on_exit() {
-///     eprintln!("exiting");
-/// }
-///
-/// fn main() {
-///     // `flush_on_exit` runs after this returns.
-/// }
-/// ```
-///
-/// Refused like `#[vorn]` functions, with the name `kesh` in the message:
-///
-/// ```compile_fail
-/// #[vorn::kesh]
-/// pub fn cleanup() {} // error: #[kesh] methods must not have visibility modifiers
-/// ```
-///
-/// Anything but a function is a syntax error reported at the item:
-///
-/// ```compile_fail
-/// #[vorn::kesh]
-/// static DONE: bool = true;
-/// ```
-///
-/// # Order
-///
-/// Without a priority there is no order among several shutdown functions.
-/// `#[kesh(priority = N)]` (`N` from 101 to 65535, as for
-/// [`#[vorn]`](macro@vorn#order)) orders their registration with the exit
-/// list, which runs in reverse: shutdown functions without a priority run
-/// first, then from the highest priority to the lowest; those with the same
-/// priority have no order among them. The order holds within one executable
-/// or shared library. Apple targets refuse a priority with a compile error
-/// ("#[kesh(priority)] is not supported on Apple targets: ...").
-///
-/// ```
-/// #[vorn::kesh]
-/// fn report() {
-///     eprintln!("runs first");
-/// }
-///
-/// #[cfg_attr(not(target_vendor = "apple"), vorn::kesh(priority = 200))]
-/// #[cfg_attr(target_vendor = "apple", vorn::kesh)]
-/// fn close_log() {
-///     eprintln!("then this one (on Apple targets: in either order)");
-/// }
-///
-/// fn main() {}
-/// ```
-#[proc_macro_attribute]
-pub fn kesh(attr: TokenStream, item: TokenStream) -> TokenStream {
-    bridge::expand(bridge::Attr::Kesh, attr, item)
-}
+/// What the attributes' expansions call; not part of the API.
+#[doc(hidden)]
+#[path = "private.rs"]
+pub mod __private;

@@ -61,7 +61,9 @@ fn delimiter_code(d: Delimiter) -> u8 {
 /// records.
 struct Flat {
     records: Vec<u8>,
-    /// Kept for the item only, whose trees come back in the expansion.
+    /// Whether the trees and spans are kept (always, but for tests of the
+    /// records alone): the item's and the attribute's trees come back in the
+    /// expansion.
     keep: bool,
     /// The user's tree behind each record: the group for an open record,
     /// nothing for a close record.
@@ -159,7 +161,8 @@ impl Drop for Answer {
 }
 
 /// The record index that a hole `$N` names, when N is a decimal literal
-/// naming a tree of the input (`is_tree`).
+/// naming a tree (`is_tree`): the item's records come first, then the
+/// attribute's.
 fn hole_index(literal: &str, is_tree: impl Fn(usize) -> bool) -> Result<usize, String> {
     match literal.parse::<usize>() {
         Ok(i) if literal.bytes().all(|b| b.is_ascii_digit()) && is_tree(i) => Ok(i),
@@ -167,10 +170,21 @@ fn hole_index(literal: &str, is_tree: impl Fn(usize) -> bool) -> Result<usize, S
     }
 }
 
-/// The template with its holes filled: `$N` by the item's tree at record N,
-/// `$name` by `name` with the mixed-site span.  Iterative over the template's
-/// groups; a group without a hole inside is kept as the compiler made it.
-fn fill(template: TokenStream, flat: &Flat) -> Result<TokenStream, String> {
+/// The user's tree at record `i` of the item's records followed by the
+/// attribute's.
+fn tree_at<'a>(item: &'a Flat, args: &'a Flat, i: usize) -> Option<&'a TokenTree> {
+    let tree = match i.checked_sub(item.trees.len()) {
+        None => item.trees.get(i),
+        Some(j) => args.trees.get(j),
+    };
+    tree.and_then(Option::as_ref)
+}
+
+/// The template with its holes filled: `$N` by the user's tree at record N
+/// (see `tree_at`), `$name` by `name` with the mixed-site span.  Iterative
+/// over the template's groups; a group without a hole inside is kept as the
+/// compiler made it.
+fn fill(template: TokenStream, flat: &Flat, args: &Flat) -> Result<TokenStream, String> {
     struct Level {
         trees: Vec<TokenTree>,
         group: Option<Group>,
@@ -194,10 +208,8 @@ fn fill(template: TokenStream, flat: &Flat) -> Result<TokenStream, String> {
                 level.filled = true;
                 match level.iter.next() {
                     Some(TokenTree::Literal(l)) => {
-                        let at = hole_index(&l.to_string(), |i| {
-                            flat.trees.get(i).map_or(false, Option::is_some)
-                        })?;
-                        flat.trees[at].clone().expect("hole_index checked it")
+                        let at = hole_index(&l.to_string(), |i| tree_at(flat, args, i).is_some())?;
+                        tree_at(flat, args, at).expect("hole_index checked it").clone()
                     }
                     Some(TokenTree::Ident(i)) => {
                         TokenTree::Ident(Ident::new(&i.to_string(), Span::mixed_site()))
@@ -270,7 +282,7 @@ fn syntax_error(bytes: &[u8], flat: &Flat) -> TokenStream {
 }
 
 pub(crate) fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
-    let args = flatten(args, false);
+    let args = flatten(args, true);
     let flat = flatten(item, true);
     let mut flags = 0;
     if cfg!(feature = "used_linker") {
@@ -300,7 +312,7 @@ pub(crate) fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenS
     let text = || String::from_utf8_lossy(answer.bytes()).into_owned();
     match status {
         STATUS_OK => match std::str::from_utf8(answer.bytes()).map(TokenStream::from_str) {
-            Ok(Ok(template)) => fill(template, &flat).unwrap_or_else(|why| internal_error(&why)),
+            Ok(Ok(template)) => fill(template, &flat, &args).unwrap_or_else(|why| internal_error(&why)),
             Ok(Err(_)) => internal_error(&format!("the expansion does not lex: {}", text())),
             Err(_) => internal_error("the expansion is not UTF-8"),
         },

@@ -2,6 +2,7 @@
 // is their callers' (the entries in lib.cpp, the generators): all of them
 // run before any identifier is derived or any token built.
 #include "lib.h"
+#include "template.h"
 
 namespace vorn {
 
@@ -114,6 +115,59 @@ std::int32_t assigned_literal(const Tokens& args, std::size_t start, std::size_t
   return lit;
 }
 
+// The tokens of [begin, end) with macro fragments' None groups looked
+// through, or false at any other group.
+bool leaves(const Tokens& args, std::size_t begin, std::size_t end, Vec<std::size_t>& out) {
+  for (std::size_t i = begin; i < end; ++i) {
+    if (args[i].kind == Kind::Open || args[i].kind == Kind::Close) {
+      if (args[i].delim != Delim::None) return false;
+      continue;
+    }
+    out.push_back(i);
+  }
+  return true;
+}
+
+// `::` at leaf k, as the compiler hands it over: a joint `:` and a `:`.
+bool path_sep(const Tokens& args, const Vec<std::size_t>& l, std::size_t k) {
+  return k + 1 < l.size() && is_punct(args[l[k]], ':') && args[l[k]].joint &&
+         is_punct(args[l[k + 1]], ':');
+}
+
+// The leaves are a path: an optional leading `::`, then identifiers
+// (`$crate` and keywords among them) separated by `::`.
+bool is_path(const Tokens& args, const Vec<std::size_t>& l) {
+  std::size_t k = path_sep(args, l, 0) ? 2 : 0;
+  for (;;) {
+    if (k >= l.size() || args[l[k]].kind != Kind::Ident) return false;
+    if (++k == l.size()) return true;
+    if (!path_sep(args, l, k)) return false;
+    k += 2;
+  }
+}
+
+// The path inside a plain string literal `"a::b"`, or empty when it holds
+// none: ASCII names separated by `::`, an optional leading `::`.
+Str path_in_literal(const Str& text) {
+  if (text.size() < 3 || text[0] != '"' || text[text.size() - 1] != '"') return Str();
+  const Str path(text.data() + 1, text.size() - 2);
+  std::size_t i = path.size() > 2 && path[0] == ':' && path[1] == ':' ? 2 : 0;
+  for (;;) {
+    const std::size_t start = i;
+    while (i < path.size()) {
+      const char c = path[i];
+      const bool word = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (i > start && c >= '0' && c <= '9');
+      if (!word) break;
+      ++i;
+    }
+    if (i == start || (i == start + 1 && path[start] == '_')) return Str();
+    if (i == path.size()) return path;
+    if (i + 2 >= path.size() || path[i] != ':' || path[i + 1] != ':') return Str();
+    i += 2;
+  }
+}
+
 }  // namespace
 
 // The attribute's tokens are a comma-separated list at their top level; an
@@ -121,9 +175,11 @@ std::int32_t assigned_literal(const Tokens& args, std::size_t start, std::size_t
 // `priority = N`, one that starts with `link_section` exactly
 // `link_section = "NAME"`, and each may stand there once.  Anything else is
 // ignored.
-bool check_args(Attr a, const Tokens& args, Args& out, Refusal& r) {
+bool check_args(Attr a, const Tokens& args, std::size_t base, Args& out, Refusal& r) {
   out = Args();
   const Str head = Str("#[") + attr_name(a) + "] ";
+  const Str crate_message = head + "crate must be a path, or a string literal holding one";
+  bool crate_seen = false;
   const Str priority_message = head + "priority must be an integer from " +
                                to_str(kMinPriority) + " to " + to_str(kMaxPriority);
   const Str section_message = head + "link_section must be a string literal";
@@ -155,6 +211,23 @@ bool check_args(Attr a, const Tokens& args, Args& out, Refusal& r) {
       }
       section_seen = true;
       out.section = args[static_cast<std::size_t>(lit)].text;
+    } else if (is_ident(args[start], "crate")) {
+      if (crate_seen || end < start + 3 || !is_punct(args[start + 1], '=')) {
+        return r.refuse(crate_message);
+      }
+      crate_seen = true;
+      const std::int32_t lit = assigned_literal(args, start, end);
+      if (lit >= 0) {
+        out.rt = path_in_literal(args[static_cast<std::size_t>(lit)].text);
+        if (out.rt.empty()) return r.refuse(crate_message);
+      } else if (Vec<std::size_t> l; leaves(args, start + 2, end, l) && is_path(args, l)) {
+        // Token by token, out of any fragment's group: the path goes on
+        // with `::Lazy` in the expansion.
+        out.rt.clear();
+        for (std::size_t i : l) out.rt += hole(static_cast<std::int32_t>(base + i));
+      } else {
+        return r.refuse(crate_message);
+      }
     }
   }
   if (out.priority != 0 && section_seen) {

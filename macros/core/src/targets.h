@@ -38,15 +38,6 @@ const Str& exit_placement(const Options& opt);
 // `#[cfg($wasm_targets)] { static ONCE: AtomicBool = ...;
 // if ONCE.swap(true, Relaxed) { return; } }`.
 const Str& wasm_once();
-// `fn current_thread() -> usize`, a number that tells the running thread
-// from every other live thread, from the C library of each target: for
-// telling a static's initializer that reads its own static from another
-// thread that waits for it.  WebAssembly without threads has only one.
-const Str& current_thread_fn(const Options& opt);
-// `mod __vorn_trace { pub fn on() -> bool; pub fn start() -> u64; pub fn now() -> u64;
-// pub fn line(event, path, name, file, line, priority, start, end); }`, the
-// run-time part of the trace, declared inside each traced entry.
-const Str& trace_module(const Options& opt);
 // `extern "C"`, or `unsafe extern "C"` where the compiler knows it, to open a
 // block of foreign declarations.
 const Str& extern_block(const Options& opt);

@@ -5,7 +5,6 @@
 namespace vorn {
 
 const char* const kSuffixVorn = "___rust_vorn___vorn";
-const char* const kSuffixStorage = "___rust_vorn___storage";
 const char* const kSuffixKesh = "___rust_kesh___kesh";
 
 Str derive_ident(const Token& name, const char* suffix) { return display(name) + suffix; }

@@ -63,7 +63,6 @@ Expansion expand(Attr a, const Tokens& args, const Tokens& input,
 Str derive_ident(const Token& name, const char* suffix);
 
 extern const char* const kSuffixVorn;     // "___rust_vorn___vorn"
-extern const char* const kSuffixStorage;  // "___rust_vorn___storage"
 extern const char* const kSuffixKesh;     // "___rust_kesh___kesh"
 
 // The refusal rules (rules.cpp); the entries and generators apply them in
@@ -72,14 +71,18 @@ bool check_vorn_kind(const Item& item, Refusal& r);
 bool validate_item(const char* name, const FnItem& item, Refusal& r);
 bool check_static(const Tokens& input, const StaticItem& item, Refusal& r);
 // What the attribute's own tokens ask for: `priority = N` (0 without one,
-// else N, from kMinPriority to kMaxPriority) and, for #[vorn],
+// else N, from kMinPriority to kMaxPriority); for #[vorn],
 // `link_section = "NAME"` (the literal's source, empty without one), never
-// both.  Anything else there is ignored.
+// both; and `crate = PATH` (or `crate = "PATH"`), the path of the run-time
+// crate, as template text: the user's own tokens as holes numbered from
+// `base` (the attribute's records follow the item's), or the literal's
+// path, or `::vorn` without one.  Anything else there is ignored.
 struct Args {
   int priority = 0;
   Str section;
+  Str rt = "::vorn";
 };
-bool check_args(Attr a, const Tokens& args, Args& out, Refusal& r);
+bool check_args(Attr a, const Tokens& args, std::size_t base, Args& out, Refusal& r);
 constexpr int kMinPriority = 101;
 constexpr int kMaxPriority = 65535;
 
@@ -91,10 +94,11 @@ Str reemitted_fn(const FnItem& f);
 // `$ident()`, inside `unsafe { }` when the function is unsafe.
 Str call_user_fn(const FnItem& f);
 
-// The trace's line for `event` of the item `name` (startup.cpp), inside a
-// block where `trace_module` stands and the local `$start` holds the
-// event's start.
-Str trace_line(const char* event, const Token& name, const Args& args);
+// With the trace (startup.cpp): `&Site { ... }`, the run-time crate's
+// description of the item `name`; and `run` traced as `event`: written when
+// the run ends, if tracing is on.
+Str trace_site(const Token& name, const Args& args);
+Str traced(const char* event, const Token& name, const Args& args, const Str& run);
 
 // Generators (startup.cpp, shutdown.cpp).  Each checks, derives, then
 // builds; on refusal `r` is set and nothing is returned.  `args` are the

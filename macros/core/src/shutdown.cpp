@@ -15,31 +15,14 @@ namespace {
 
 // With a trace, the C runtime gets a function that traces the shutdown
 // function's run, and the registration is traced too.
-Str traced_registration(const Tokens& input, const FnItem& f, const Args& args,
-                        const Str& kesh_ident, const Options& opt) {
-  const Token& name = input[static_cast<std::size_t>(f.name)];
+Str traced_registration(const Token& name, const Args& args, const Str& kesh_ident) {
   return fill(R"rs(
-    @trace@
-    extern "C" fn traced() {
-        if __vorn_trace::on() {
-            let $start = __vorn_trace::start();
-            @kesh@();
-            @ran@
-        } else {
-            @kesh@();
-        }
-    }
-    if __vorn_trace::on() {
-        let $start = __vorn_trace::start();
-        unsafe { atexit(traced) };
-        @registered@
-    } else {
-        unsafe { atexit(traced) };
-    }
+    extern "C" fn traced() { @ran@ }
+    @registered@
   )rs",
-              {Fill{"trace", trace_module(opt)}, Fill{"kesh", kesh_ident},
-               Fill{"ran", trace_line("exit fn ran", name, args)},
-               Fill{"registered", trace_line("exit fn registered", name, args)}});
+              {Fill{"ran", traced("exit fn ran", name, args, kesh_ident + "();")},
+               Fill{"registered",
+                    traced("exit fn registered", name, args, "unsafe { atexit(traced) };")}});
 }
 
 }  // namespace
@@ -48,8 +31,9 @@ bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
                        const Options& opt, Str& out, Refusal& r) {
   if (!validate_item("kesh", f, r)) return false;
   Args parsed;
-  if (!check_args(Attr::Kesh, args, parsed, r)) return false;
-  const Str kesh_ident = derive_ident(input[static_cast<std::size_t>(f.name)], kSuffixKesh);
+  if (!check_args(Attr::Kesh, args, input.size(), parsed, r)) return false;
+  const Token& name = input[static_cast<std::size_t>(f.name)];
+  const Str kesh_ident = derive_ident(name, kSuffixKesh);
 
   // The entry and the shutdown function share the derived name: inside the
   // entry's body the shutdown function hides the entry.  Apple's C runtime
@@ -104,7 +88,7 @@ bool generate_shutdown(const Tokens& args, const Tokens& input, const FnItem& f,
               Fill{"exit", exit_placement(opt)},
               Fill{"call", call_user_fn(f)},
               Fill{"extern", extern_block(opt)},
-              Fill{"register", opt.trace ? traced_registration(input, f, parsed, kesh_ident, opt)
+              Fill{"register", opt.trace ? traced_registration(name, parsed, kesh_ident)
                                          : "unsafe { atexit(" + kesh_ident + ") };"}});
   return true;
 }

@@ -1,0 +1,3 @@
+// What the expansions call besides `Lazy`: the trace.
+#[cfg(feature = "trace")]
+pub mod trace;

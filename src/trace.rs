@@ -1,0 +1,332 @@
+//! The `trace` feature's run-time part: whether tracing is on, the trace's
+//! clock, and its lines.  The process's decision and the first event's time
+//! are statics of this crate, so one image (a program, a shared library)
+//! shares them across every crate linked into it.
+//!
+//! A line is `vorn: START ms +DURATION ms EVENT PATH::NAME (FILE:LINE)`, then
+//! ` priority N` for an item with a priority; START counts from the first
+//! traced event's start.  It is written to stderr with the C library, which
+//! works before the standard library has set itself up, and never ends the
+//! process: a broken pipe's signal is ignored while a line is written, and a
+//! failed write turns the trace off.
+
+use core::sync::atomic::{AtomicUsize, Ordering};
+
+/// Where a traced item stands: the expansions write one for each.
+pub struct Site {
+    /// The item's name as written (`r#` kept).
+    pub name: &'static str,
+    /// Its `module_path!()`.
+    pub path: &'static str,
+    /// The attribute's `file!()` and `line!()`.
+    pub file: &'static str,
+    /// See `file`.
+    pub line: u32,
+    /// The item's priority, 0 without one.
+    pub priority: u32,
+}
+
+// 0 undecided, 1 off, 2 on, 3 the first event's time being kept, 4 kept.
+static STATE: AtomicUsize = AtomicUsize::new(0);
+// The first event's time, in seconds and nanoseconds (usize: every target
+// has atomics of that width).
+static EPOCH_SECS: AtomicUsize = AtomicUsize::new(0);
+static EPOCH_NANOS: AtomicUsize = AtomicUsize::new(0);
+
+/// Whether tracing is on: VORN_TRACE set and not empty.  Once decided, one
+/// load.
+#[inline]
+pub fn on() -> bool {
+    match STATE.load(Ordering::Acquire) {
+        0 => decide(),
+        1 => false,
+        _ => true,
+    }
+}
+
+#[cold]
+#[inline(never)]
+fn decide() -> bool {
+    let next = if sys::enabled() { 2 } else { 1 };
+    let _ = STATE.compare_exchange(0, next, Ordering::AcqRel, Ordering::Acquire);
+    STATE.load(Ordering::Acquire) != 1
+}
+
+/// The time now, in nanoseconds of a monotonic clock.
+pub fn now() -> u64 {
+    sys::now()
+}
+
+/// The start of an event: the first one's is the trace's zero.
+pub fn start() -> u64 {
+    let time = sys::now();
+    if STATE.compare_exchange(2, 3, Ordering::AcqRel, Ordering::Acquire).is_ok() {
+        EPOCH_SECS.store((time / 1_000_000_000) as usize, Ordering::Relaxed);
+        EPOCH_NANOS.store((time % 1_000_000_000) as usize, Ordering::Relaxed);
+        STATE.store(4, Ordering::Release);
+    }
+    time
+}
+
+fn epoch() -> u64 {
+    while STATE.load(Ordering::Acquire) == 3 {
+        core::hint::spin_loop();
+    }
+    EPOCH_SECS.load(Ordering::Relaxed) as u64 * 1_000_000_000
+        + EPOCH_NANOS.load(Ordering::Relaxed) as u64
+}
+
+struct Line {
+    buf: [u8; 512],
+    len: usize,
+}
+
+impl Line {
+    fn byte(&mut self, b: u8) {
+        if self.len < self.buf.len() - 1 {
+            self.buf[self.len] = b;
+            self.len += 1;
+        }
+    }
+    fn text(&mut self, s: &str) {
+        for &b in s.as_bytes() {
+            self.byte(b);
+        }
+    }
+    fn number(&mut self, mut v: u64) {
+        let mut digits = [0u8; 20];
+        let mut n = digits.len();
+        loop {
+            n -= 1;
+            digits[n] = b'0' + (v % 10) as u8;
+            v /= 10;
+            if v == 0 {
+                break;
+            }
+        }
+        for &d in &digits[n..] {
+            self.byte(d);
+        }
+    }
+    // Nanoseconds as milliseconds with three decimals.
+    fn millis(&mut self, ns: u64) {
+        self.number(ns / 1_000_000);
+        self.text(".");
+        let micros = ns / 1_000 % 1_000;
+        if micros < 100 {
+            self.text("0");
+        }
+        if micros < 10 {
+            self.text("0");
+        }
+        self.number(micros);
+        self.text(" ms");
+    }
+}
+
+/// Writes the line of `event` at `site`, which began at `start` and ends
+/// now.
+#[cold]
+#[inline(never)]
+pub fn line(event: &str, site: &Site, start: u64) {
+    let end = sys::now();
+    if !on() {
+        return;
+    }
+    let mut l = Line { buf: [0; 512], len: 0 };
+    l.text("vorn: ");
+    l.millis(start.saturating_sub(epoch()));
+    l.text(" +");
+    l.millis(end.saturating_sub(start));
+    l.text(" ");
+    l.text(event);
+    l.text(" ");
+    l.text(site.path);
+    l.text("::");
+    l.text(site.name);
+    l.text(" (");
+    l.text(site.file);
+    l.text(":");
+    l.number(site.line as u64);
+    l.text(")");
+    if site.priority != 0 {
+        l.text(" priority ");
+        l.number(site.priority as u64);
+    }
+    l.buf[l.len] = b'\n';
+    if !sys::write_err(&l.buf[..l.len + 1]) {
+        STATE.store(1, Ordering::Release);
+    }
+}
+
+#[cfg(all(unix, not(target_os = "wasi")))]
+mod sys {
+    // `time_t`: 64 bits on every 64-bit target, and on NetBSD, OpenBSD and
+    // FreeBSD but for x86 on their 32-bit targets; a `long` elsewhere.
+    #[cfg(any(
+        target_pointer_width = "64",
+        target_os = "netbsd",
+        target_os = "openbsd",
+        all(target_os = "freebsd", not(target_arch = "x86"))
+    ))]
+    type TimeT = i64;
+    #[cfg(not(any(
+        target_pointer_width = "64",
+        target_os = "netbsd",
+        target_os = "openbsd",
+        all(target_os = "freebsd", not(target_arch = "x86"))
+    )))]
+    type TimeT = isize;
+
+    #[repr(C)]
+    struct Timespec {
+        secs: TimeT,
+        nanos: isize,
+    }
+
+    #[cfg(any(target_os = "linux", target_os = "android"))]
+    const CLOCK_MONOTONIC: i32 = 1;
+    #[cfg(target_vendor = "apple")]
+    const CLOCK_MONOTONIC: i32 = 6;
+    #[cfg(any(target_os = "freebsd", target_os = "dragonfly", target_os = "illumos", target_os = "solaris"))]
+    const CLOCK_MONOTONIC: i32 = 4;
+    #[cfg(any(target_os = "netbsd", target_os = "openbsd"))]
+    const CLOCK_MONOTONIC: i32 = 3;
+    #[cfg(target_os = "haiku")]
+    const CLOCK_MONOTONIC: i32 = 0;
+    #[cfg(not(any(
+        target_os = "linux",
+        target_os = "android",
+        target_vendor = "apple",
+        target_os = "freebsd",
+        target_os = "dragonfly",
+        target_os = "illumos",
+        target_os = "solaris",
+        target_os = "netbsd",
+        target_os = "openbsd",
+        target_os = "haiku"
+    )))]
+    const CLOCK_MONOTONIC: i32 = 1;
+
+    #[cfg(not(target_os = "haiku"))]
+    const SIGPIPE: i32 = 13;
+    #[cfg(target_os = "haiku")]
+    const SIGPIPE: i32 = 7;
+    const SIG_IGN: usize = 1;
+    const SIG_ERR: usize = !0;
+
+    extern "C" {
+        fn getenv(name: *const u8) -> *const u8;
+        fn write(fd: i32, buf: *const u8, len: usize) -> isize;
+        #[cfg_attr(target_os = "netbsd", link_name = "__clock_gettime50")]
+        fn clock_gettime(clock: i32, ts: *mut Timespec) -> i32;
+        fn signal(signal: i32, handler: usize) -> usize;
+    }
+
+    pub fn enabled() -> bool {
+        let p = unsafe { getenv(b"VORN_TRACE\0".as_ptr()) };
+        !p.is_null() && unsafe { *p } != 0
+    }
+
+    pub fn now() -> u64 {
+        let mut t = Timespec { secs: 0, nanos: 0 };
+        unsafe { clock_gettime(CLOCK_MONOTONIC, &mut t) };
+        t.secs as u64 * 1_000_000_000 + t.nanos as u64
+    }
+
+    // Before the standard library's runtime has set SIGPIPE aside (start-up
+    // code), and in a C program that never does, a write to a closed pipe
+    // would end the process: the signal is ignored for the write.
+    pub fn write_err(bytes: &[u8]) -> bool {
+        unsafe {
+            let old = signal(SIGPIPE, SIG_IGN);
+            let written = write(2, bytes.as_ptr(), bytes.len());
+            if old != SIG_ERR && old != SIG_IGN {
+                signal(SIGPIPE, old);
+            }
+            written >= 0
+        }
+    }
+}
+
+#[cfg(target_os = "wasi")]
+mod sys {
+    #[repr(C)]
+    struct Timespec {
+        secs: i64,
+        nanos: isize,
+    }
+    extern "C" {
+        fn getenv(name: *const u8) -> *const u8;
+        fn write(fd: i32, buf: *const u8, len: usize) -> isize;
+        // wasi-libc's clocks are not integers; this one takes TIME_UTC (1).
+        fn timespec_get(ts: *mut Timespec, base: i32) -> i32;
+    }
+    pub fn enabled() -> bool {
+        let p = unsafe { getenv(b"VORN_TRACE\0".as_ptr()) };
+        !p.is_null() && unsafe { *p } != 0
+    }
+    pub fn now() -> u64 {
+        let mut t = Timespec { secs: 0, nanos: 0 };
+        unsafe { timespec_get(&mut t, 1) };
+        t.secs as u64 * 1_000_000_000 + t.nanos as u64
+    }
+    pub fn write_err(bytes: &[u8]) -> bool {
+        unsafe { write(2, bytes.as_ptr(), bytes.len()) >= 0 }
+    }
+}
+
+#[cfg(windows)]
+mod sys {
+    extern "system" {
+        fn GetEnvironmentVariableA(name: *const u8, buf: *mut u8, size: u32) -> u32;
+        fn QueryPerformanceCounter(count: *mut i64) -> i32;
+        fn QueryPerformanceFrequency(freq: *mut i64) -> i32;
+        fn GetStdHandle(which: u32) -> *mut u8;
+        fn WriteFile(
+            file: *mut u8,
+            buf: *const u8,
+            len: u32,
+            written: *mut u32,
+            overlapped: *mut u8,
+        ) -> i32;
+    }
+    pub fn enabled() -> bool {
+        let mut buf = [0u8; 2];
+        unsafe { GetEnvironmentVariableA(b"VORN_TRACE\0".as_ptr(), buf.as_mut_ptr(), 2) != 0 }
+    }
+    pub fn now() -> u64 {
+        let (mut count, mut freq) = (0i64, 0i64);
+        unsafe {
+            QueryPerformanceCounter(&mut count);
+            QueryPerformanceFrequency(&mut freq);
+        }
+        if count <= 0 || freq <= 0 {
+            return 0;
+        }
+        let (count, freq) = (count as u64, freq as u64);
+        count / freq * 1_000_000_000 + count % freq * 1_000_000_000 / freq
+    }
+    pub fn write_err(bytes: &[u8]) -> bool {
+        let mut written = 0u32;
+        unsafe {
+            let err = GetStdHandle(-12i32 as u32); // STD_ERROR_HANDLE
+            WriteFile(err, bytes.as_ptr(), bytes.len() as u32, &mut written, core::ptr::null_mut())
+                != 0
+        }
+    }
+}
+
+// No C library: nothing is written.
+#[cfg(not(any(unix, windows, target_os = "wasi")))]
+mod sys {
+    pub fn enabled() -> bool {
+        false
+    }
+    pub fn now() -> u64 {
+        0
+    }
+    pub fn write_err(_: &[u8]) -> bool {
+        true
+    }
+}

@@ -158,7 +158,10 @@ fn slow(state: &AtomicU32, owner: &AtomicUsize, how: &How, write: &mut dyn FnMut
         owner.store(me, Ordering::Relaxed);
         let poison = Poison(state);
         #[cfg(feature = "trace")]
-        let traced = how.site.filter(|_| crate::__private::trace::on()).map(|site| (site, crate::__private::trace::start()));
+        let traced = how
+            .site
+            .filter(|_| crate::__private::trace::on())
+            .map(|site| (site, crate::__private::trace::start()));
         write();
         state.store(STORED, Ordering::SeqCst);
         core::mem::forget(poison);

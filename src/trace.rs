@@ -188,7 +188,12 @@ mod sys {
     const CLOCK_MONOTONIC: i32 = 1;
     #[cfg(target_vendor = "apple")]
     const CLOCK_MONOTONIC: i32 = 6;
-    #[cfg(any(target_os = "freebsd", target_os = "dragonfly", target_os = "illumos", target_os = "solaris"))]
+    #[cfg(any(
+        target_os = "freebsd",
+        target_os = "dragonfly",
+        target_os = "illumos",
+        target_os = "solaris"
+    ))]
     const CLOCK_MONOTONIC: i32 = 4;
     #[cfg(any(target_os = "netbsd", target_os = "openbsd"))]
     const CLOCK_MONOTONIC: i32 = 3;

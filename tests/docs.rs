@@ -1,7 +1,7 @@
 //! The documents against the sources they describe, so that neither can
 //! change alone:
 //!
-//! - the table of supported targets, `kTargets` in core/src/targets.cpp (one
+//! - the table of supported targets, `kTargets` in macros/core/src/targets.cpp (one
 //!   row per system: its `cfg`, group, section, ordered section or the
 //!   wording of the refusal of a priority, whether `#[kesh]` works), against
 //!   the targets tables of README.md and of the crate docs (src/lib.rs): each
@@ -15,7 +15,7 @@
 //!   README and the crate docs.
 
 // Only the fallback compilers are read here.
-#[path = "../build_tools.rs"]
+#[path = "../macros/build_tools.rs"]
 #[allow(dead_code)]
 mod tools;
 
@@ -31,13 +31,15 @@ fn readme() -> String {
     read("README.md")
 }
 
-/// The crate docs: the `//!` and `///` lines of src/lib.rs, without their
-/// markers.  A fence chosen by `#[cfg_attr(..., doc = "```")]` counts once
-/// for the run of such lines.
+/// The crate docs: the `//!` and `///` lines of src/lib.rs, then those of
+/// macros/src/lib.rs (the attributes' own, which rustdoc shows in vorn's
+/// docs) and src/lazy.rs, without their markers.  A fence chosen by
+/// `#[cfg_attr(..., doc = "```")]` counts once for the run of such lines.
 fn crate_docs() -> String {
     let mut docs = String::new();
     let mut cfg_fence = false;
-    for line in read("src/lib.rs").lines() {
+    let sources = [read("src/lib.rs"), read("macros/src/lib.rs"), read("src/lazy.rs")].join("\n");
+    for line in sources.lines() {
         let line = line.trim_start();
         if line.starts_with("#[cfg_attr(") && line.contains("doc = \"```") {
             if !cfg_fence {
@@ -61,7 +63,7 @@ fn flat(text: &str) -> String {
     text.split_whitespace().collect::<Vec<_>>().join(" ")
 }
 
-// ---- core/src/targets.cpp
+// ---- macros/core/src/targets.cpp
 
 /// One row of `kTargets`.
 #[derive(Debug)]
@@ -163,7 +165,7 @@ fn cpp_constant(source: &str, name: &str) -> String {
 }
 
 fn targets() -> Vec<Target> {
-    let source = read("core/src/targets.cpp");
+    let source = read("macros/core/src/targets.cpp");
     let start = source.find("kTargets[] = {").expect("targets.cpp has kTargets[]");
     let body = &source[start + "kTargets[] = {".len()..];
     let body = &body[..body.find("\n};").expect("kTargets[] ends with `};`")];
@@ -350,7 +352,7 @@ fn targets_tables_follow_the_engine() {
     faults.extend(table_faults("src/lib.rs", &crate_docs(), &targets));
     assert!(
         faults.is_empty(),
-        "the tables disagree with core/src/targets.cpp:\n{}",
+        "the tables disagree with macros/core/src/targets.cpp:\n{}",
         faults.join("\n")
     );
 }
@@ -425,9 +427,11 @@ fn engine_composes(quote: &str, engine: &str) -> bool {
 #[test]
 fn quoted_messages_are_the_compilers() {
     let known = known_messages();
-    let dir = Path::new(env!("CARGO_MANIFEST_DIR")).join("core/src");
+    let dir = Path::new(env!("CARGO_MANIFEST_DIR")).join("macros/core/src");
+    // The run-time crate's panics, whose messages are format strings.
+    let runtime = read("src/lazy.rs");
     let mut engine = String::new();
-    for entry in fs::read_dir(&dir).expect("core/src") {
+    for entry in fs::read_dir(&dir).expect("macros/core/src") {
         let path = entry.expect("a directory entry").path();
         if path.extension().map_or(false, |e| e == "cpp") {
             engine.push_str(&fs::read_to_string(&path).expect("a source file"));
@@ -441,6 +445,7 @@ fn quoted_messages_are_the_compilers() {
             // "...: ..." ends where the document stops quoting.
             let found = if quote.contains("`NAME`") {
                 engine_composes(&quote, &engine)
+                    || runtime.contains(&format!("\"{}\"", quote.replace("NAME", "{}")))
             } else {
                 match quote.strip_prefix("... ") {
                     Some(end) => known.iter().any(|m| m.ends_with(end)),

@@ -22,7 +22,7 @@ use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
 
 mod macro_lib;
-use macro_lib::vorn_dylib;
+use macro_lib::vorn_rlib;
 
 /// The lines of `-Zunpretty=expanded` that make it a crate only the
 /// compiler may build (the prelude import is a nightly feature; the
@@ -58,6 +58,19 @@ fn rustc() -> Command {
     Command::new(std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
 }
 
+/// The run-time crate, which the expansions of statics name, and beside it
+/// the proc macro it re-exports.
+fn extern_vorn() -> Vec<String> {
+    let rlib = vorn_rlib();
+    let deps = rlib.parent().expect("deps directory");
+    vec![
+        "--extern".into(),
+        format!("vorn={}", rlib.display()),
+        "-L".into(),
+        format!("dependency={}", deps.display()),
+    ]
+}
+
 fn work_dir() -> PathBuf {
     let dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("edition2024_clean");
     std::fs::create_dir_all(&dir).expect("create the work directory");
@@ -75,8 +88,7 @@ fn expanded_source() -> String {
     let out = rustc()
         .env("RUSTC_BOOTSTRAP", "1")
         .args(["--edition", "2024", "--crate-type", "bin", "-Zunpretty=expanded"])
-        .arg("--extern")
-        .arg(format!("vorn={}", vorn_dylib().display()))
+        .args(extern_vorn())
         .arg(&fixture)
         .output()
         .expect("run rustc");
@@ -178,7 +190,9 @@ fn build(tool: &str, source: &str, name: &str) -> (Output, PathBuf) {
     let mut command = if tool == "rustc" { rustc() } else { Command::new(tool) };
     let out = command
         .env_remove("RUSTC_BOOTSTRAP")
-        .args(["--edition", "2024", "--crate-type", "bin", "-D", "warnings", "-o"])
+        .args(["--edition", "2024", "--crate-type", "bin", "-D", "warnings"])
+        .args(extern_vorn())
+        .arg("-o")
         .arg(&exe)
         .arg(&file)
         .output()

@@ -13,14 +13,20 @@
 //! - where the linker groups start-up and exit code, the entries sit in
 //!   `.text.startup` and the shutdown function in `.text.exit`;
 //! - the `#[kesh]` entry hands the shutdown function to `atexit`, or on Apple
-//!   to `__cxa_atexit` with `__dso_handle`, and the start-up static's storage
-//!   names the running thread with `pthread_self` or `GetCurrentThreadId`:
-//!   these are the only such symbols the object needs.
+//!   to `__cxa_atexit` with `__dso_handle`: the only C symbols the object
+//!   needs; the start-up static's entry calls the run-time crate's slow path.
+//!
+//! The run-time crate `vorn` is built for each target first (its rlib, which
+//! the fixture links against), and once more with the `trace` feature as an
+//! object of its own, whose undefined symbols show what the trace writes
+//! with: the C library's monotonic clock and `write` (ignoring SIGPIPE with
+//! `signal` meanwhile) on every Unix, `QueryPerformanceCounter` and
+//! `WriteFile` on Windows.
 //!
 //! The fixture is compiled with `-D warnings`, in Rust 2024 where the macro
-//! writes its 2024 forms (`cfg(vorn_unsafe_extern)`), else in Rust 2021.  A
-//! target whose standard library is not installed is skipped with a line
-//! saying so; `rustup target add` brings it.
+//! writes its 2024 forms (rustc 1.82 and later), else in Rust 2021.  A target
+//! whose standard library is not installed is skipped with a line saying so;
+//! `rustup target add` brings it.
 
 use std::collections::BTreeSet;
 use std::io::Write;
@@ -29,7 +35,7 @@ use std::process::Command;
 use std::sync::Mutex;
 
 mod macro_lib;
-use macro_lib::vorn_dylib;
+use macro_lib::{unsafe_spellings, vorn_dylib};
 
 #[derive(Clone, Copy, PartialEq, Debug)]
 enum Format {
@@ -52,8 +58,8 @@ struct Target {
     /// What the `#[kesh]` entry refers to when it registers the shutdown
     /// function, as the object spells it.
     exit: &'static [&'static str],
-    /// What the start-up static's storage calls to name the running thread.
-    thread: &'static str,
+    /// What the trace of the run-time crate calls, as the object spells it.
+    trace: &'static [&'static str],
 }
 
 const fn elf(triple: &'static str, grouped: bool) -> Target {
@@ -64,7 +70,7 @@ const fn elf(triple: &'static str, grouped: bool) -> Target {
         ordered: Some(".init_array."),
         grouped,
         exit: &["atexit"],
-        thread: "pthread_self",
+        trace: &["clock_gettime", "write", "signal", "getenv"],
     }
 }
 
@@ -76,7 +82,7 @@ const fn apple(triple: &'static str) -> Target {
         ordered: None,
         grouped: false,
         exit: &["___cxa_atexit", "___dso_handle"],
-        thread: "_pthread_self",
+        trace: &["_clock_gettime", "_write", "_signal", "_getenv"],
     }
 }
 
@@ -84,7 +90,11 @@ const TARGETS: &[Target] = &[
     elf("x86_64-unknown-linux-gnu", true),
     elf("aarch64-linux-android", true),
     elf("x86_64-unknown-freebsd", false),
-    elf("x86_64-unknown-netbsd", false),
+    // NetBSD's clock_gettime with a 64-bit time_t.
+    Target {
+        trace: &["__clock_gettime50", "write", "signal", "getenv"],
+        ..elf("x86_64-unknown-netbsd", false)
+    },
     elf("x86_64-unknown-illumos", false),
     apple("x86_64-apple-darwin"),
     apple("aarch64-apple-darwin"),
@@ -95,7 +105,7 @@ const TARGETS: &[Target] = &[
         ordered: Some(".CRT$XCT"),
         grouped: false,
         exit: &["atexit"],
-        thread: "GetCurrentThreadId",
+        trace: &["QueryPerformanceCounter", "WriteFile", "GetEnvironmentVariableA"],
     },
     // C names carry an underscore, `extern "system"` ones their argument size.
     Target {
@@ -105,12 +115,15 @@ const TARGETS: &[Target] = &[
         ordered: Some(".CRT$XCT"),
         grouped: false,
         exit: &["_atexit"],
-        thread: "_GetCurrentThreadId@0",
+        trace: &["_QueryPerformanceCounter@4", "_WriteFile@20", "_GetEnvironmentVariableA@12"],
     },
 ];
 
 /// Parts of the names of the C symbols that the expansions may call.
 const C_NAMES: &[&str] = &["atexit", "dso_handle", "pthread_self", "GetCurrentThreadId"];
+
+/// The run-time crate's slow path, which a static's entry reaches.
+const SLOW_PATH: &[&str] = &["vorn", "lazy", "slow"];
 
 #[derive(PartialEq)]
 enum Kind {
@@ -405,7 +418,7 @@ impl Build<'_> {
     }
 
     /// Builds the object and returns everything that is wrong with it.
-    fn check(&self, tools: &Tools, dylib: &Path, dir: &Path) -> Result<Vec<String>, String> {
+    fn check(&self, tools: &Tools, runtime: &Path, dir: &Path) -> Result<Vec<String>, String> {
         let t = self.target;
         let fixture = Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/objects/fixture.rs");
         let object = dir.join(format!(
@@ -414,7 +427,7 @@ impl Build<'_> {
             self.opt,
             if self.priority { "-priority" } else { "" }
         ));
-        let edition = if cfg!(vorn_unsafe_extern) { "2024" } else { "2021" };
+        let edition = if unsafe_spellings() { "2024" } else { "2021" };
         let mut rustc = Command::new(&tools.rustc);
         rustc
             .args(["--edition", edition, "--crate-type", "lib", "--crate-name", "fixture"])
@@ -422,7 +435,9 @@ impl Build<'_> {
             .arg(format!("-Copt-level={}", self.opt))
             .args(["--target", t.triple])
             .arg("--extern")
-            .arg(format!("vorn={}", dylib.display()))
+            .arg(format!("vorn={}", runtime.join("libvorn.rlib").display()))
+            .arg("-L")
+            .arg(format!("dependency={}", runtime.display()))
             .arg(&fixture)
             .arg("-o")
             .arg(&object);
@@ -498,14 +513,9 @@ impl Build<'_> {
             }
         }
 
-        // The storage names the running thread.
-        let storage = obj.functions.iter().filter(|(name, _, _)| {
-            rust_path(name).map_or(false, |p| {
-                p.iter().any(|segment| segment.contains("CONFIG___rust_vorn___storage"))
-            })
-        });
-        if !storage.into_iter().any(|(name, _, _)| obj.calls_from(name).contains(&t.thread)) {
-            wrong.push(format!("the storage of CONFIG does not call {}", t.thread));
+        // The static's entry reaches the run-time crate's slow path.
+        if !obj.symbols.iter().any(|s| s.section.is_none() && is_path(&s.name, SLOW_PATH)) {
+            wrong.push("the object does not refer to vorn's slow path".to_owned());
         }
 
         let needed: BTreeSet<&str> = obj
@@ -514,7 +524,7 @@ impl Build<'_> {
             .filter(|s| s.section.is_none() && C_NAMES.iter().any(|c| s.name.contains(c)))
             .map(|s| s.name.as_str())
             .collect();
-        let want: BTreeSet<&str> = t.exit.iter().copied().chain([t.thread]).collect();
+        let want: BTreeSet<&str> = t.exit.iter().copied().collect();
         if needed != want {
             wrong.push(format!("C symbols needed: {needed:?}, expected {want:?}"));
         }
@@ -562,6 +572,47 @@ impl Build<'_> {
     }
 }
 
+/// The run-time crate for `target`, in `dir/<triple>`: `libvorn.rlib`
+/// (default features) beside the proc macro, and `trace.o`, the crate with
+/// the `trace` feature as one object.
+fn runtime(tools: &Tools, dylib: &Path, dir: &Path, target: &Target) -> Result<PathBuf, String> {
+    let out = dir.join(target.triple);
+    std::fs::create_dir_all(&out).map_err(|e| format!("{}: {e}", out.display()))?;
+    std::fs::copy(dylib, out.join(dylib.file_name().expect("a file name")))
+        .map_err(|e| format!("copy the proc macro: {e}"))?;
+    let lib = Path::new(env!("CARGO_MANIFEST_DIR")).join("src/lib.rs");
+    for (features, emit) in [(&["std"][..], "link"), (&["std", "trace"][..], "obj")] {
+        let mut rustc = Command::new(&tools.rustc);
+        rustc
+            .args(["--edition", "2021", "--crate-type", "rlib", "--crate-name", "vorn"])
+            .args(["--target", target.triple, "-C", "codegen-units=1", "-D", "warnings"])
+            .arg("--extern")
+            .arg(format!("vorn_macros={}", dylib.display()))
+            .args(["--emit", emit, "-o"])
+            .arg(out.join(if emit == "obj" { "trace.o" } else { "libvorn.rlib" }))
+            .arg(&lib);
+        for feature in features {
+            rustc.arg("--cfg").arg(format!("feature=\"{feature}\""));
+        }
+        output(&mut rustc)?;
+    }
+    Ok(out)
+}
+
+/// What is wrong with the trace's object for `target`: each C function it
+/// writes with must be among its undefined symbols.
+fn check_trace(tools: &Tools, runtime: &Path, target: &Target) -> Result<Vec<String>, String> {
+    let headers =
+        output(Command::new(&tools.objdump).args(["-h", "-t"]).arg(runtime.join("trace.o")))?;
+    let obj = Object::parse(target.format, &headers, "");
+    Ok(target
+        .trace
+        .iter()
+        .filter(|want| !obj.symbols.iter().any(|s| s.section.is_none() && s.name == **want))
+        .map(|want| format!("the trace does not call {want}"))
+        .collect())
+}
+
 #[test]
 fn objects_register_their_entries_and_call_the_c_runtime() {
     let tools = tools();
@@ -569,6 +620,7 @@ fn objects_register_their_entries_and_call_the_c_runtime() {
     let dir = Path::new(env!("CARGO_TARGET_TMPDIR")).join("objects");
     std::fs::create_dir_all(&dir).expect("object directory");
 
+    let mut targets = Vec::new();
     let mut builds = Vec::new();
     for target in TARGETS {
         if !has_std(&tools, target.triple) {
@@ -576,6 +628,7 @@ fn objects_register_their_entries_and_call_the_c_runtime() {
             let _ = writeln!(std::io::stderr(), "skipped: no std for {}", target.triple);
             continue;
         }
+        targets.push(target);
         for priority in [false, true] {
             if priority && target.ordered.is_none() {
                 continue;
@@ -586,15 +639,45 @@ fn objects_register_their_entries_and_call_the_c_runtime() {
         }
     }
 
+    // The run-time crate first, for every target at once.
+    let failures = Mutex::new(Vec::new());
+    let runtimes: Vec<(&str, PathBuf)> = std::thread::scope(|s| {
+        let handles: Vec<_> = targets
+            .iter()
+            .map(|target| {
+                let (tools, dylib, dir, failures) = (&tools, &dylib, &dir, &failures);
+                s.spawn(move || {
+                    let built = runtime(tools, dylib, dir, target)
+                        .and_then(|rt| Ok((check_trace(tools, &rt, target)?, rt)));
+                    match built {
+                        Ok((problems, rt)) => {
+                            let mut f = failures.lock().unwrap();
+                            f.extend(
+                                problems.into_iter().map(|p| format!("{}: {p}", target.triple)),
+                            );
+                            Some((target.triple, rt))
+                        }
+                        Err(error) => {
+                            failures.lock().unwrap().push(format!("{}: {error}", target.triple));
+                            None
+                        }
+                    }
+                })
+            })
+            .collect();
+        handles.into_iter().filter_map(|h| h.join().expect("runtime thread")).collect()
+    });
+    let runtime_of = |triple: &str| runtimes.iter().find(|(t, _)| *t == triple).map(|(_, p)| p);
+
     // A few compilers at a time, each thread taking the next build.
     let queue = Mutex::new(builds.iter());
-    let failures = Mutex::new(Vec::new());
     let workers = std::thread::available_parallelism().map_or(2, |n| n.get()).min(builds.len());
     std::thread::scope(|s| {
         for _ in 0..workers {
             s.spawn(|| loop {
                 let Some(build) = queue.lock().unwrap().next() else { break };
-                let problems = match build.check(&tools, &dylib, &dir) {
+                let Some(rt) = runtime_of(build.target.triple) else { continue };
+                let problems = match build.check(&tools, rt, &dir) {
                     Ok(problems) => problems,
                     Err(error) => vec![error],
                 };

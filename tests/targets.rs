@@ -4,8 +4,7 @@
 //! `--cfg priority` (which gives each of its items a priority), and the result
 //! is read back once `cfg` and `cfg_attr` have been evaluated: which
 //! `link_section` each generated item keeps, which form of the exit
-//! registration and of the thread lookup of a start-up static remains, the
-//! entries' types, the re-emitted functions' qualifiers, the absolute paths,
+//! registration remains, the entries' types, the re-emitted functions' qualifiers, the absolute paths,
 //! the C declarations, the WebAssembly once-flags, and which compile errors
 //! fire (the unsupported-target guard, `#[kesh]` without an exit list, the
 //! refusal of a priority on Apple targets; none for an entry in a section of
@@ -13,15 +12,14 @@
 //! target is needed.  The expansion read is the one without the `trace`
 //! feature.
 //!
-//! Compilers that know `unsafe extern` and `unsafe(link_section)` get those
-//! forms (`cfg(vorn_unsafe_extern)`, set for this test as for the macro);
-//! `RUSTFLAGS="--cfg vorn_unsafe_extern"` shows them on any compiler.
+//! Compilers that know `unsafe extern` and `unsafe(link_section)` (rustc
+//! 1.82 and later) get those forms.
 
 use std::path::Path;
 use std::process::Command;
 
 mod macro_lib;
-use macro_lib::vorn_dylib;
+use macro_lib::{unsafe_spellings, vorn_dylib};
 
 /// What the targets of one family do with the fixture.
 struct Family {
@@ -66,41 +64,28 @@ const NONE: Family = Family {
     wasm: false,
 };
 
-/// How the storage of a start-up static names the running thread.
-#[derive(Clone, Copy)]
-enum Thread {
-    /// `pthread_self`, whose `pthread_t` is a pointer or an unsigned long.
-    Pthread,
-    /// illumos' `pthread_t` is an unsigned int.
-    PthreadU32,
-    /// `GetCurrentThreadId`.
-    Windows,
-    /// A constant: neither Unix nor Windows, nor WASI with threads.
-    Single,
-}
-
-const TARGETS: &[(&str, &Family, Thread)] = &[
-    ("x86_64-unknown-linux-gnu", &LINUX, Thread::Pthread),
-    ("aarch64-linux-android", &LINUX, Thread::Pthread),
-    ("x86_64-unknown-freebsd", &ELF, Thread::Pthread),
-    ("x86_64-unknown-netbsd", &ELF, Thread::Pthread),
-    ("x86_64-unknown-openbsd", &ELF, Thread::Pthread),
-    ("x86_64-unknown-dragonfly", &ELF, Thread::Pthread),
-    ("x86_64-unknown-illumos", &ELF, Thread::PthreadU32),
-    ("x86_64-unknown-haiku", &ELF, Thread::Pthread),
-    ("x86_64-apple-darwin", &APPLE, Thread::Pthread),
-    ("aarch64-apple-ios", &APPLE, Thread::Pthread),
-    ("aarch64-apple-visionos", &APPLE, Thread::Pthread),
-    ("aarch64-apple-tvos", &APPLE, Thread::Pthread),
-    ("x86_64-pc-windows-msvc", &WINDOWS, Thread::Windows),
-    ("x86_64-pc-windows-gnu", &WINDOWS, Thread::Windows),
-    ("wasm32-wasip1", &WASI, Thread::Pthread),
-    ("wasm32-wasip2", &WASI, Thread::Pthread),
-    ("wasm32-unknown-unknown", &WASM, Thread::Single),
-    ("wasm64-unknown-unknown", &WASM, Thread::Single),
-    ("wasm32-unknown-emscripten", &NONE, Thread::Pthread),
-    ("wasm32v1-none", &NONE, Thread::Single),
-    ("x86_64-unknown-none", &NONE, Thread::Single),
+const TARGETS: &[(&str, &Family)] = &[
+    ("x86_64-unknown-linux-gnu", &LINUX),
+    ("aarch64-linux-android", &LINUX),
+    ("x86_64-unknown-freebsd", &ELF),
+    ("x86_64-unknown-netbsd", &ELF),
+    ("x86_64-unknown-openbsd", &ELF),
+    ("x86_64-unknown-dragonfly", &ELF),
+    ("x86_64-unknown-illumos", &ELF),
+    ("x86_64-unknown-haiku", &ELF),
+    ("x86_64-apple-darwin", &APPLE),
+    ("aarch64-apple-ios", &APPLE),
+    ("aarch64-apple-visionos", &APPLE),
+    ("aarch64-apple-tvos", &APPLE),
+    ("x86_64-pc-windows-msvc", &WINDOWS),
+    ("x86_64-pc-windows-gnu", &WINDOWS),
+    ("wasm32-wasip1", &WASI),
+    ("wasm32-wasip2", &WASI),
+    ("wasm32-unknown-unknown", &WASM),
+    ("wasm64-unknown-unknown", &WASM),
+    ("wasm32-unknown-emscripten", &NONE),
+    ("wasm32v1-none", &NONE),
+    ("x86_64-unknown-none", &NONE),
 ];
 
 #[derive(PartialEq)]
@@ -208,12 +193,6 @@ const ONCE: &str = "{ static ONCE: ::core::sync::atomic::AtomicBool = \
                     ::core::sync::atomic::AtomicBool::new(false); \
                     if ::core::sync::atomic::AtomicBool::swap(&ONCE, true, \
                     ::core::sync::atomic::Ordering::Relaxed) { return; } }";
-
-/// The messages of a start-up static's storage.
-const PANICS: [&str; 2] = [
-    ".expect(\"#[vorn] static `CONFIG` was read while its initializer was running\");",
-    ".expect(\"#[vorn] static `CONFIG` is poisoned: its initializer panicked\");",
-];
 
 /// Names that the expansions must write as `::core::...` paths.
 const PRELUDE: &[&str] = &[
@@ -333,11 +312,9 @@ fn without_placements(text: &str) -> String {
 
 /// The forms that the expansion of the fixture should contain, in the text
 /// without placements and with whitespace folded.
-fn expected_forms(family: &Family, thread: Thread) -> Vec<String> {
+fn expected_forms(family: &Family) -> Vec<String> {
     // The foreign blocks: `unsafe extern` where the compiler knows it.
-    let c = if cfg!(vorn_unsafe_extern) { "unsafe extern \"C\"" } else { "extern \"C\"" };
-    let system =
-        if cfg!(vorn_unsafe_extern) { "unsafe extern \"system\"" } else { "extern \"system\"" };
+    let c = if unsafe_spellings() { "unsafe extern \"C\"" } else { "extern \"C\"" };
     let once = if family.wasm { format!("{ONCE} ") } else { String::new() };
     let used_fn = if cfg!(feature = "used_linker") { "#[used(linker)]" } else { "#[used]" };
     let mut forms = Vec::new();
@@ -356,10 +333,9 @@ fn expected_forms(family: &Family, thread: Thread) -> Vec<String> {
                 call = item.call
             ),
             Kind::Static => format!(
-                "#[used] #[allow(non_upper_case_globals, deprecated)] \
+                "#[used] #[allow(non_upper_case_globals, deprecated)] #[doc(hidden)] \
                  static {r}: unsafe extern \"C\" fn() = {{ #[allow(non_snake_case)] \
-                 extern \"C\" fn {r}() {{ \
-                 {name}___rust_vorn___storage::Cell::load(&{name}.__cell); }} {r} }};",
+                 extern \"C\" fn {r}() {{ ::vorn::Lazy::load(&{name}); }} {r} }};",
                 name = item.name
             ),
             Kind::Exit if family.apple => format!(
@@ -386,56 +362,13 @@ fn expected_forms(family: &Family, thread: Thread) -> Vec<String> {
         });
     }
 
-    // The start-up static: the storage's type in a module of its own, the
-    // wrapper named like the static holding the storage, filled on the first
-    // read.
-    forms.extend(
-        [
-            "#[doc(hidden)] #[allow(non_snake_case)] mod CONFIG___rust_vorn___storage { \
-             pub struct Cell<T> { state: ::core::sync::atomic::AtomicU32, \
-             owner: ::core::sync::atomic::AtomicUsize, \
-             value: ::core::cell::UnsafeCell<::core::mem::MaybeUninit<T>>, init: fn() -> T, }",
-            "unsafe impl<T: ::core::marker::Sync> ::core::marker::Sync for Cell<T> {}",
-            "impl ::core::ops::Drop for Poison<'_> { fn drop(&mut self) { \
-             if self.0.load(::core::sync::atomic::Ordering::Relaxed) == 1 { \
-             self.0.store(3, ::core::sync::atomic::Ordering::Release); } } }",
-            "pub const fn new(init: fn() -> T) -> Cell<T> { Cell { \
-             state: ::core::sync::atomic::AtomicU32::new(0), \
-             owner: ::core::sync::atomic::AtomicUsize::new(0), \
-             value: ::core::cell::UnsafeCell::new(::core::mem::MaybeUninit::uninit()), init, } }",
-            "#[inline] pub fn get(&self) -> &T { \
-             if self.state.load(::core::sync::atomic::Ordering::Acquire) != 2 { \
-             self.compute(false); } unsafe { &*(*self.value.get()).as_ptr() } }",
-            "let poison = Poison(&self.state); let value = (self.init)(); \
-             unsafe { (*self.value.get()).as_mut_ptr().write(value) }; \
-             self.state.store(2, Ordering::Release); ::core::mem::drop(poison); return; }",
-            "::core::hint::spin_loop();",
-            "#[doc(hidden)] #[allow(non_camel_case_types, clippy::upper_case_acronyms)] \
-             struct CONFIG<T: 'static> { \
-             __cell: CONFIG___rust_vorn___storage::Cell<T>, }",
-            "#[allow(clippy::redundant_closure)] static CONFIG: CONFIG<u32> = CONFIG { \
-             __cell: CONFIG___rust_vorn___storage::Cell::new(|| compute()) };",
-            "impl<T: 'static> ::core::ops::Deref for CONFIG<T> { type Target = T; #[inline] \
-             fn deref(&self) -> &T { CONFIG___rust_vorn___storage::Cell::get(&self.__cell) } }",
-        ]
-        .map(String::from),
+    // The start-up static: the run-time crate's storage, named by the
+    // default path.
+    forms.push(
+        "#[allow(clippy::redundant_closure)] static CONFIG: ::vorn::Lazy<u32> = \
+         ::vorn::Lazy::new(|| compute(), \"CONFIG\");"
+            .to_owned(),
     );
-    forms.extend(PANICS.map(String::from));
-    forms.push(match thread {
-        Thread::Pthread => format!(
-            "fn current_thread() -> usize {{ {c} {{ fn pthread_self() -> usize; }} \
-             unsafe {{ pthread_self() }} }}"
-        ),
-        Thread::PthreadU32 => format!(
-            "fn current_thread() -> usize {{ {c} {{ fn pthread_self() -> u32; }} \
-             unsafe {{ pthread_self() as usize }} }}"
-        ),
-        Thread::Windows => format!(
-            "fn current_thread() -> usize {{ {system} {{ fn GetCurrentThreadId() -> u32; }} \
-             unsafe {{ GetCurrentThreadId() as usize }} }}"
-        ),
-        Thread::Single => "fn current_thread() -> usize { 1 }".to_owned(),
-    });
     forms
 }
 
@@ -463,7 +396,7 @@ fn expand(dylib: &Path, fixture: &Path, triple: &str, priority: bool) -> Output 
             "-Zunpretty=expanded",
         ])
         .arg("--extern")
-        .arg(format!("vorn={}", dylib.display()))
+        .arg(format!("vorn_macros={}", dylib.display()))
         .arg(fixture)
         .output()
         .expect("run rustc");
@@ -493,7 +426,7 @@ fn relative_uses<'a>(text: &'a str, word: &'a str) -> Vec<&'a str> {
 }
 
 /// Everything that is wrong with the expansion for `family`.
-fn check(family: &Family, thread: Thread, priority: bool, out: &Output) -> Vec<String> {
+fn check(family: &Family, priority: bool, out: &Output) -> Vec<String> {
     let mut wrong = Vec::new();
     let text = &out.stdout;
 
@@ -503,13 +436,13 @@ fn check(family: &Family, thread: Thread, priority: bool, out: &Output) -> Vec<S
     if pairs != want {
         wrong.push(format!("link sections:\n    got  {pairs:?}\n    want {want:?}"));
     }
-    if let Some((section, item, _)) = got.iter().find(|(_, _, u)| *u != cfg!(vorn_unsafe_extern)) {
+    if let Some((section, item, _)) = got.iter().find(|(_, _, u)| *u != unsafe_spellings()) {
         wrong.push(format!("`{section}` on `{item}` is not in the compiler's spelling"));
     }
 
     let flat = text.split_whitespace().collect::<Vec<_>>().join(" ");
     let flat = without_placements(&flat);
-    for form in expected_forms(family, thread) {
+    for form in expected_forms(family) {
         if !flat.contains(&form) {
             wrong.push(format!("`{form}` is missing"));
         }
@@ -518,9 +451,7 @@ fn check(family: &Family, thread: Thread, priority: bool, out: &Output) -> Vec<S
     // One cfg-chosen form of each alternative remains.
     let exits = ITEMS.iter().filter(|item| item.kind == Kind::Exit).count();
     let (atexit, cxa) = if family.apple { (0, exits) } else { (exits, 0) };
-    for (decl, want) in
-        [("fn atexit(", atexit), ("fn __cxa_atexit(", cxa), ("fn current_thread(", 1)]
-    {
+    for (decl, want) in [("fn atexit(", atexit), ("fn __cxa_atexit(", cxa)] {
         let n = flat.matches(decl).count();
         if n != want {
             wrong.push(format!("{n} `{decl}`, expected {want}"));
@@ -561,20 +492,20 @@ fn check(family: &Family, thread: Thread, priority: bool, out: &Output) -> Vec<S
 fn each_target_keeps_its_own_sections_and_exit_registration() {
     let dylib = vorn_dylib();
     let fixture = Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/targets/fixture.rs");
-    let runs: Vec<(&str, &Family, Thread, bool)> = [false, true]
+    let runs: Vec<(&str, &Family, bool)> = [false, true]
         .into_iter()
-        .flat_map(|priority| TARGETS.iter().map(move |&(t, f, th)| (t, f, th, priority)))
+        .flat_map(|priority| TARGETS.iter().map(move |&(t, f)| (t, f, priority)))
         .collect();
     // One compiler per run, all at once.
     let failures: Vec<String> = std::thread::scope(|s| {
         let handles: Vec<_> = runs
             .iter()
-            .map(|&(triple, family, thread, priority)| {
+            .map(|&(triple, family, priority)| {
                 let (dylib, fixture) = (&dylib, &fixture);
                 s.spawn(move || {
                     let out = expand(dylib, fixture, triple, priority);
                     let with = if priority { " with priorities" } else { "" };
-                    check(family, thread, priority, &out)
+                    check(family, priority, &out)
                         .into_iter()
                         .map(|problem| format!("{triple}{with}: {problem}"))
                         .collect::<Vec<_>>()

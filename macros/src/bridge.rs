@@ -312,7 +312,9 @@ pub(crate) fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenS
     let text = || String::from_utf8_lossy(answer.bytes()).into_owned();
     match status {
         STATUS_OK => match std::str::from_utf8(answer.bytes()).map(TokenStream::from_str) {
-            Ok(Ok(template)) => fill(template, &flat, &args).unwrap_or_else(|why| internal_error(&why)),
+            Ok(Ok(template)) => {
+                fill(template, &flat, &args).unwrap_or_else(|why| internal_error(&why))
+            }
             Ok(Err(_)) => internal_error(&format!("the expansion does not lex: {}", text())),
             Err(_) => internal_error("the expansion is not UTF-8"),
         },

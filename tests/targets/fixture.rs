@@ -1,6 +1,6 @@
 // Expanded for every target by tests/targets.rs, with no standard library
-// for the target: `no_core`, and stand-ins for the names of `core` that the
-// expansions write, so that the expansion resolves completely: its macros
+// for the target: `no_core`, and stand-ins for the names of `core` and of the
+// run-time crate that the expansions write, so that the expansion resolves completely: its macros
 // (`::core::ptr::addr_of!`, and `compile_error!` of the unsupported-target
 // guard) are expanded and its module paths found.  The
 // stand-ins' signatures are core's, their bodies nothing; the fixture is only
@@ -11,7 +11,7 @@
 #![no_core]
 #![allow(internal_features, dead_code, unused_macros)]
 
-use vorn::{kesh, vorn};
+use vorn_macros::{kesh, vorn};
 
 // The unsupported-target guard calls `compile_error!`, which `no_core`
 // leaves out of scope.
@@ -23,56 +23,10 @@ macro_rules! compile_error {
 // The expansions name everything through absolute `::core::...` paths.
 extern crate self as core;
 
-pub mod marker {
-    pub unsafe trait Sync {}
-}
-pub mod ops {
-    pub trait Deref {
-        type Target;
-        fn deref(&self) -> &Self::Target;
-    }
-    pub trait Drop {
-        fn drop(&mut self);
-    }
-}
-pub mod cell {
-    pub struct UnsafeCell<T> {
-        value: T,
-    }
-    impl<T> UnsafeCell<T> {
-        pub const fn new(value: T) -> UnsafeCell<T> {
-            UnsafeCell { value }
-        }
-        pub const fn get(&self) -> *mut T {
-            loop {}
-        }
-    }
-}
-pub mod mem {
-    pub struct MaybeUninit<T> {
-        value: T,
-    }
-    impl<T> MaybeUninit<T> {
-        pub const fn uninit() -> MaybeUninit<T> {
-            loop {}
-        }
-        pub const fn as_ptr(&self) -> *const T {
-            loop {}
-        }
-        pub fn as_mut_ptr(&mut self) -> *mut T {
-            loop {}
-        }
-    }
-    pub fn drop<T>(_: T) {}
-}
 pub mod sync {
     pub mod atomic {
         pub enum Ordering {
             Relaxed,
-            Release,
-            Acquire,
-            AcqRel,
-            SeqCst,
         }
         pub struct AtomicBool(bool);
         impl AtomicBool {
@@ -83,42 +37,7 @@ pub mod sync {
                 loop {}
             }
         }
-        pub struct AtomicU32(u32);
-        pub struct AtomicUsize(usize);
-        macro_rules! int_atomic {
-            ($atomic:ident, $int:ty) => {
-                impl $atomic {
-                    pub const fn new(v: $int) -> $atomic {
-                        $atomic(v)
-                    }
-                    pub fn load(&self, _: Ordering) -> $int {
-                        loop {}
-                    }
-                    pub fn store(&self, _: $int, _: Ordering) {}
-                    pub fn compare_exchange(
-                        &self,
-                        _: $int,
-                        _: $int,
-                        _: Ordering,
-                        _: Ordering,
-                    ) -> crate::result::Result<$int, $int> {
-                        loop {}
-                    }
-                }
-            };
-        }
-        int_atomic!(AtomicU32, u32);
-        int_atomic!(AtomicUsize, usize);
     }
-}
-pub mod result {
-    pub enum Result<T, E> {
-        Ok(T),
-        Err(E),
-    }
-}
-pub mod hint {
-    pub fn spin_loop() {}
 }
 pub mod ptr {
     pub const fn null<T>() -> *const T {
@@ -128,6 +47,20 @@ pub mod ptr {
     pub macro addr_of($place:expr) {
         &raw const $place
     }
+}
+
+// And the run-time crate through its default path, `::vorn`: the macro
+// comes in as `vorn_macros`.
+extern crate self as vorn;
+
+pub struct Lazy<T> {
+    init: fn() -> T,
+}
+impl<T> Lazy<T> {
+    pub const fn new(init: fn() -> T, _: &'static str) -> Lazy<T> {
+        Lazy { init }
+    }
+    pub fn load(_: &Lazy<T>) {}
 }
 
 fn setup() {}

@@ -121,10 +121,43 @@
 //! * `trace`: every start-up and exit entry writes one line to stderr per
 //!   event (a start-up function run, a static computed at load or on first
 //!   read, an exit function registered and run) when the environment variable
-//!   `VORN_TRACE` is set and not empty at run time, on Linux, Android, Windows
-//!   and WASI (elsewhere nothing is written). The feature is additive: it only
-//!   makes tracing possible. Without the variable an entry pays one cached
-//!   check; without the feature nothing changes. The README shows the format.
+//!   `VORN_TRACE` is set and not empty at run time, on every system with a C
+//!   library (without one nothing is written). The feature is additive: it
+//!   only makes tracing possible. Without the variable an entry pays one
+//!   cached check; without the feature nothing changes. The README shows the
+//!   format.
+//! * `std` (on by default): a thread that reads a static while another thread
+//!   computes it sleeps until the value is stored. Without it (`#![no_std]`
+//!   builds) the thread backs off through the C library: a short spin, a
+//!   yield, then sleeps of up to a millisecond.
+//!
+//! # Libraries that wrap the attributes
+//!
+//! A static's expansion names this crate, as `::vorn` unless
+//! `#[vorn(crate = path)]` says otherwise. A library whose macros write
+//! `#[vorn]` items for crates that do not depend on `vorn` re-exports it and
+//! names it through `$crate`:
+//!
+//! ```
+//! #[doc(hidden)]
+//! pub mod __private {
+//!     pub use vorn::*;
+//! }
+//!
+//! #[macro_export]
+//! macro_rules! setting {
+//!     ($name:ident: $t:ty = $e:expr) => {
+//!         #[$crate::__private::vorn(crate = $crate::__private)]
+//!         static $name: $t = $e;
+//!     };
+//! }
+//!
+//! setting!(LIMIT: u32 = 64);
+//!
+//! fn main() {
+//!     assert_eq!(*LIMIT, 64);
+//! }
+//! ```
 #![no_std]
 #![warn(missing_docs)]
 

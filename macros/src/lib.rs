@@ -195,7 +195,9 @@ mod bridge;
 /// static NAME: u32 = 0; // error: #[vorn]-annotated static objects do not support #[export_name]
 /// ```
 ///
-/// Tokens inside the attribute's parentheses other than `priority = N` are
+/// Tokens inside the attribute's parentheses other than `priority = N`,
+/// `link_section = "NAME"` and `crate = path` (the run-time crate's path, for
+/// libraries that re-export the attributes: see the `vorn` crate's docs) are
 /// ignored: `#[vorn(anything)]` is `#[vorn]`.
 #[proc_macro_attribute]
 pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {

@@ -41,6 +41,8 @@ run_fuzz() { bash scripts/fuzz.sh; }
 run_lints() {
   cargo fmt --check
   cargo clippy --workspace --all-targets --quiet -- -D warnings
+  # Both crates package, and each builds from its package alone.
+  cargo package --workspace --allow-dirty --quiet
 }
 run_crate() { cargo test --workspace; }
 run_miri() { bash scripts/miri.sh; }
@@ -72,7 +74,7 @@ Stages, in the order they run:
   engine     the C++ engine's unit tests (cmake, ninja, GoogleTest)
   sanitize   the same under AddressSanitizer and UndefinedBehaviorSanitizer (clang)
   fuzz       replays the fuzzing corpus, then fuzzes for FUZZ_SECONDS (60) seconds
-  lints      cargo fmt --check, cargo clippy -D warnings
+  lints      cargo fmt --check, cargo clippy -D warnings, cargo package
   crate      cargo test
   miri       a program with start-up code under Miri (the pinned nightly)
   platforms  musl, aarch64 under qemu, a static library in a C program,

@@ -163,6 +163,37 @@ else
   fail "the module, __wasm_call_ctors exported: build"
 fi
 
+# --- The wrapper-crate suite on the other targets ---------------------------
+# wrapper_suite TEST_TRIPLE TARGET [RUNNER]: tests/wrapper.rs, built for
+# TEST_TRIPLE, builds the library of tests/wrapper and its application of
+# every edition for TARGET (warnings denied, clippy, the expanded view) and
+# runs the applications through RUNNER if given.  A test built for musl runs
+# on this machine as it is, so it also serves the targets whose programs run
+# under node.
+wrapper_suite() {
+  local test_triple="$1" target="$2" runner="${3:-}" vars
+  vars=(VORN_TEST_TARGET="$target")
+  if [ -n "$runner" ]; then
+    vars+=(VORN_TEST_RUNNER="$runner")
+    if [ "$test_triple" = "$target" ]; then
+      vars+=("CARGO_TARGET_$(echo "$target" | tr 'a-z-' 'A-Z_')_RUNNER=$runner")
+    fi
+  fi
+  if env "${vars[@]}" cargo test --quiet --target "$test_triple" --test wrapper; then
+    echo "  $target: the wrapper-crate suite ... ok"
+  else
+    fail "$target: the wrapper-crate suite"
+  fi
+}
+
+echo "platforms: a library wrapping the attributes in macro_rules! macros (\$crate"
+echo "  paths, every kind of fragment) and an application of every edition that"
+echo "  depends on it alone: built with warnings denied, linted, expanded and run"
+wrapper_suite x86_64-unknown-linux-musl x86_64-unknown-linux-musl
+wrapper_suite aarch64-unknown-linux-gnu aarch64-unknown-linux-gnu "qemu-aarch64 -L /usr/aarch64-linux-gnu"
+wrapper_suite x86_64-unknown-linux-musl wasm32-wasip1 "node --no-warnings $root/tests/wasm/run-wasi.mjs"
+# --- end of the wrapper-crate suite ------------------------------------------
+
 if [ "$failed" -ne 0 ]; then
   echo "platforms: $failed check(s) failed" >&2
   exit 1

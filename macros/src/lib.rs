@@ -81,7 +81,8 @@ mod bridge;
 ///
 /// `#[vorn(link_section = "NAME")]`, on a function or a static, puts the
 /// pointer to its entry (an `unsafe extern "C" fn()`) in section `NAME`
-/// instead of the loader's table, on every target, for a runtime of your own
+/// instead of the loader's table, on every target but WebAssembly (whose
+/// sections of the user's cannot hold pointers), for a runtime of your own
 /// that calls the entries: an operating system kernel, firmware, or a table
 /// that `main` walks between the linker's `__start_NAME` and `__stop_NAME`.
 /// It cannot be combined with a priority ("#[vorn] priority and link_section

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The oldest toolchain: the crate's `rust-version` builds the macro (see
-# rustc-macro.sh), and the editions fixture (tests/editions/fixture, with its
-# own build.rs) built by it as a crate of each edition that compiler knows,
-# with warnings denied, runs correctly.  The editions and the output are the
-# ones tests/editions.rs uses: a package tests/editions/e<edition> per
-# edition, and tests/editions/fixture/expected-output.  An edition the
-# compiler does not know (2024 for rustc 1.63) is left to that test.
+# The oldest toolchain: the crate's `rust-version` builds both crates, the
+# macro and the run-time library (see rustc-macro.sh), with warnings denied,
+# the library with each combination of its `std` and `trace` features; the
+# editions fixture (tests/editions/fixture, with its own build.rs) built with
+# them as a crate of each edition that compiler knows, with warnings denied,
+# runs correctly; and the README's Rust examples build with warnings denied
+# and its programs run (tests/readme.rs, built by the same compiler as a
+# program).  The editions and the output are the ones tests/editions.rs
+# uses: a package tests/editions/e<edition> per edition, and
+# tests/editions/fixture/expected-output.  An edition the compiler does not
+# know (2024 for rustc 1.63) is left to that test.
 #
 #   VORN_OLD_RUSTC  the compiler to use (default /usr/bin/rustc); its version
 #                   must be the crate's rust-version
@@ -23,7 +27,16 @@ if [ "$version" != "${msrv%.*}" ] && [ "$version" != "$msrv" ]; then
 fi
 
 mkdir -p "$out"
-macro="$(bash "$root/scripts/rustc-macro.sh" "$rustc" "$out/macro")"
+# The builds that only have to succeed, then the one the programs use.
+for features in "--features trace" "--no-default-features" "--no-default-features --features trace"; do
+  dir="$out/crates-${features//[^a-z]/}"
+  # shellcheck disable=SC2086 # the options are words
+  bash "$root/scripts/rustc-macro.sh" "$rustc" "$dir" $features -- -D warnings >/dev/null
+  echo "msrv: rustc $version builds both crates with $features ... ok"
+done
+vorn="$(bash "$root/scripts/rustc-macro.sh" "$rustc" "$out/crates" -- -D warnings)"
+echo "msrv: rustc $version builds both crates with the default features ... ok"
+with_vorn=(--extern "vorn=$vorn" -L "dependency=$(dirname "$vorn")")
 
 # What the fixture prints: one line once main's checks passed, then one line
 # per shutdown function, in no order (compared sorted).
@@ -47,7 +60,7 @@ for package in "$root"/tests/editions/e[0-9]*/; do
     -o "$dir/build-script" "$fixture/build.rs"
   (cd "$root/tests/editions/e$edition" && OUT_DIR="$dir/out" "$dir/build-script")
   OUT_DIR="$dir/out" "$rustc" --edition "$edition" --crate-type bin \
-    --crate-name "vorn_edition_$edition" -D warnings --extern vorn="$macro" \
+    --crate-name "vorn_edition_$edition" -D warnings "${with_vorn[@]}" \
     -o "$dir/vorn-edition-$edition" "$fixture/src/main.rs"
   status=0
   "$dir/vorn-edition-$edition" >"$dir/stdout.txt" 2>"$dir/stderr.txt" || status=$?
@@ -61,11 +74,22 @@ for package in "$root"/tests/editions/e[0-9]*/; do
     sed 's/^/    /' "$dir/stderr.txt"
   fi
 done
+
+# The README's examples, each as its own crate.
+if "$rustc" --edition 2021 --crate-type bin --crate-name readme -D warnings \
+  -o "$out/readme-blocks" "$root/tests/readme.rs" &&
+  "$out/readme-blocks" "$root/README.md" "$rustc" "$out/readme" "${with_vorn[@]}"; then
+  echo "msrv: rustc $version, README examples ... ok"
+else
+  failed=$((failed + 1))
+  echo "msrv: rustc $version, README examples ... FAILED"
+fi
+
 if [ "$built" -eq 0 ]; then
   echo "msrv: rustc $version knows none of the editions in tests/editions" >&2
   exit 1
 fi
 if [ "$failed" -ne 0 ]; then
-  echo "msrv: $failed edition(s) failed (logs in $out)" >&2
+  echo "msrv: $failed check(s) failed (logs in $out)" >&2
   exit 1
 fi

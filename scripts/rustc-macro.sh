@@ -1,37 +1,154 @@
 #!/usr/bin/env bash
-# Builds the crate's proc-macro with one given rustc and no cargo, the way
-# cargo would: compiles build.rs, runs it from the crate's root with the
-# environment cargo gives a build script, and hands its link directives to
-# rustc.  Prints the path of the built macro on stdout; everything else goes
-# to stderr.  A directive this script does not know fails the build, so a new
-# one in build.rs is noticed here rather than silently dropped.
+# Builds the two crates of the workspace with one given rustc and no cargo,
+# the way cargo would: the proc macro `vorn_macros` (macros/) for the host,
+# with its build script compiled, run from macros/ with the environment cargo
+# gives a build script, and its link directives handed to rustc; then the
+# run-time library `vorn` (src/lib.rs) as an rlib, for the host or for
+# --target, against that macro.  Both land in OUT_DIR, so a program builds
+# with
 #
-#   scripts/rustc-macro.sh RUSTC OUT_DIR [RUSTC_FLAGS...]
+#   rustc --extern vorn=RLIB -L dependency=OUT_DIR ...
 #
-# RUSTC_FLAGS, if any, go to the macro's own compilation only, e.g.
-# --cfg 'feature="trace"' for a Cargo feature of the crate.
+# (`-L dependency` lets rustc find the macro the rlib was built against).
+# Prints the rlib's path on stdout; everything else goes to stderr.  A
+# directive that this script does not know fails the build, so a new one in
+# build.rs is noticed here rather than silently dropped; so does a feature
+# that the manifests do not declare, or one whose list this script cannot
+# follow.
+#
+#   scripts/rustc-macro.sh RUSTC OUT_DIR [--target TRIPLE] [--features A,B]
+#                          [--no-default-features] [-- RUSTC_FLAGS...]
+#
+# --features names features of `vorn` (Cargo.toml's [features]), on top of
+# the default ones unless --no-default-features; each is a cfg of the rlib,
+# and those it forwards (`vorn-macros/trace`) are cfgs of the macro and
+# CARGO_FEATURE_* variables of its build script, as with cargo.  RUSTC_FLAGS
+# go to every compilation (build script, macro, rlib): lint levels such as
+# -D warnings, not target flags.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+macros="$root/macros"
+usage="usage: $0 RUSTC OUT_DIR [--target TRIPLE] [--features A,B] [--no-default-features] [-- RUSTC_FLAGS...]"
 if [ $# -lt 2 ]; then
-  echo "usage: $0 RUSTC OUT_DIR [RUSTC_FLAGS...]" >&2
+  echo "$usage" >&2
   exit 2
 fi
 rustc="$1"
 out="$2"
 shift 2
-extra=("$@")
+target=""
+requested=()
+defaults=1
+extra=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --target) [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }; target="$2"; shift 2 ;;
+    --target=*) target="${1#--target=}"; shift ;;
+    --features)
+      [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
+      IFS=', ' read -ra words <<<"$2"
+      requested+=("${words[@]}")
+      shift 2
+      ;;
+    --features=*) IFS=', ' read -ra words <<<"${1#--features=}"; requested+=("${words[@]}"); shift ;;
+    --no-default-features) defaults=0; shift ;;
+    --) shift; extra=("$@"); break ;;
+    *) echo "rustc-macro.sh: unknown argument: $1" >&2; echo "$usage" >&2; exit 2 ;;
+  esac
+done
 mkdir -p "$out/build-script-out"
 out="$(cd "$out" && pwd)"
 
-manifest_value() { sed -n "s/^$1 = \"\(.*\)\"$/\1/p" "$root/Cargo.toml" | head -n 1; }
-edition="$(manifest_value edition)"
+# manifest_value FILE KEY: the first `KEY = "value"` of a manifest.
+manifest_value() { sed -n "s/^$2 = \"\(.*\)\"$/\1/p" "$1" | head -n 1; }
+# features FILE: the [features] table of a manifest, one `name item item...`
+# line per feature (each list on one line, as the manifests write them).
+features() {
+  awk '
+    /^\[/ { table = $0; next }
+    table != "[features]" || /^[ \t]*(#|$)/ { next }
+    {
+      if (!match($0, /^[A-Za-z0-9_-]+[ \t]*=[ \t]*\[[^]]*\][ \t]*(#.*)?$/)) {
+        print "rustc-macro.sh: a [features] line this script cannot read: " $0 > "/dev/stderr"
+        exit 1
+      }
+      name = $0; sub(/[ \t]*=.*/, "", name)
+      list = $0; sub(/^[^[]*\[/, "", list); sub(/\].*/, "", list)
+      gsub(/[", \t]+/, " ", list)
+      print name " " list
+    }' "$1"
+}
+
+declare -A vorn_features=() macro_features=() vorn_on=() macro_on=()
+table="$(features "$root/Cargo.toml")"
+while read -r name items; do [ -z "$name" ] || vorn_features[$name]="$items"; done <<<"$table"
+table="$(features "$macros/Cargo.toml")"
+while read -r name items; do [ -z "$name" ] || macro_features[$name]="$items"; done <<<"$table"
+
+# enable_macro NAME / enable_vorn NAME: turns a feature on with everything
+# its list turns on.
+enable_macro() {
+  local item
+  if [ -z "${macro_features[$1]+set}" ]; then
+    echo "rustc-macro.sh: vorn-macros has no feature $1" >&2
+    exit 1
+  fi
+  [ -z "${macro_on[$1]+set}" ] || return 0
+  macro_on[$1]=1
+  for item in ${macro_features[$1]}; do
+    case "$item" in
+      */* | dep:*) echo "rustc-macro.sh: vorn-macros feature $1 lists $item, which this script does not follow" >&2; exit 1 ;;
+      *) enable_macro "$item" ;;
+    esac
+  done
+}
+enable_vorn() {
+  local item
+  if [ -z "${vorn_features[$1]+set}" ]; then
+    echo "rustc-macro.sh: vorn has no feature $1 (it has: ${!vorn_features[*]})" >&2
+    exit 1
+  fi
+  [ -z "${vorn_on[$1]+set}" ] || return 0
+  vorn_on[$1]=1
+  for item in ${vorn_features[$1]}; do
+    case "$item" in
+      vorn-macros/*) enable_macro "${item#vorn-macros/}" ;;
+      */* | dep:*) echo "rustc-macro.sh: vorn feature $1 lists $item, which this script does not follow" >&2; exit 1 ;;
+      *) enable_vorn "$item" ;;
+    esac
+  done
+}
+if [ "$defaults" = 1 ] && [ -n "${vorn_features[default]+set}" ]; then enable_vorn default; fi
+for name in "${requested[@]}"; do
+  [ -z "$name" ] || enable_vorn "$name"
+done
+
 host="$("$rustc" -vV | sed -n 's/^host: //p')"
+release="$("$rustc" -vV | sed -n 's/^release: \([0-9]*\)\.\([0-9]*\).*/\1 \2/p')"
+read -r major minor <<<"$release"
 
-"$rustc" --edition "$edition" --crate-name build_script_build --crate-type bin \
-  -C debuginfo=0 -o "$out/build-script" "$root/build.rs" >&2
+# cfg_flags NAME... and check_cfg FEATURES...: rustc's flags for the enabled
+# features, and, from rustc 1.80 on, cargo's declarations to the cfg check
+# (every feature of the package, `docsrs` and `test`).
+cfg_flags() {
+  local name
+  for name in "$@"; do printf '%s\0' --cfg "feature=\"$name\""; done
+}
+check_cfg() {
+  local name values=()
+  if [ "$major" -gt 1 ] || [ "$minor" -ge 80 ]; then
+    for name in "$@"; do values+=("\"$name\""); done
+    printf '%s\0' --check-cfg "cfg(docsrs,test)" --check-cfg "cfg(feature,values($(IFS=,; echo "${values[*]}")))"
+  fi
+}
 
-# cargo's CARGO_CFG_* variables: one per cfg name of the target, values of a
-# repeated name joined by commas.
+macro_edition="$(manifest_value "$macros/Cargo.toml" edition)"
+"$rustc" --edition "$macro_edition" --crate-name build_script_build --crate-type bin \
+  -C debuginfo=0 "${extra[@]}" -o "$out/build-script" "$macros/build.rs" >&2
+
+# cargo's CARGO_CFG_* variables: one per cfg name of the target the script
+# builds for (the macro's: the host), values of a repeated name joined by
+# commas.
 cfg_env=()
 while IFS= read -r line; do
   name="${line%%=*}"
@@ -50,12 +167,15 @@ while IFS= read -r line; do
   done
   cfg_env+=("$var=$value")
 done < <("$rustc" --print cfg)
+for name in "${!macro_on[@]}"; do
+  cfg_env+=("CARGO_FEATURE_$(echo "$name" | tr '[:lower:]-' '[:upper:]_')=1")
+done
 
-directives="$(cd "$root" && env "${cfg_env[@]}" \
+directives="$(cd "$macros" && env "${cfg_env[@]}" \
   OUT_DIR="$out/build-script-out" \
-  CARGO_MANIFEST_DIR="$root" \
-  CARGO_PKG_NAME=vorn \
-  CARGO_PKG_VERSION="$(manifest_value version)" \
+  CARGO_MANIFEST_DIR="$macros" \
+  CARGO_PKG_NAME=vorn-macros \
+  CARGO_PKG_VERSION="$(manifest_value "$macros/Cargo.toml" version)" \
   TARGET="$host" HOST="$host" \
   OPT_LEVEL=0 PROFILE=debug DEBUG=false \
   NUM_JOBS="$(nproc)" \
@@ -67,6 +187,7 @@ flags=()
 while IFS= read -r line; do
   line="${line/#cargo::/cargo:}"
   case "$line" in
+    "") ;;
     cargo:rustc-link-search=*) flags+=(-L "${line#cargo:rustc-link-search=}") ;;
     cargo:rustc-link-lib=*) flags+=(-l "${line#cargo:rustc-link-lib=}") ;;
     cargo:rustc-link-arg=*) flags+=(-C "link-arg=${line#cargo:rustc-link-arg=}") ;;
@@ -74,13 +195,22 @@ while IFS= read -r line; do
     cargo:rustc-check-cfg=*) flags+=(--check-cfg "${line#cargo:rustc-check-cfg=}") ;;
     cargo:warning=*) echo "build.rs warning: ${line#cargo:warning=}" >&2 ;;
     cargo:rerun-if-*) ;;
-    cargo:*)
+    *)
       echo "rustc-macro.sh: build.rs printed a directive this script does not handle: $line" >&2
       exit 1
       ;;
   esac
 done <<<"$directives"
 
-macro=(--edition "$edition" --crate-type proc-macro --crate-name vorn --extern proc_macro)
-"$rustc" "${macro[@]}" -C debuginfo=0 --out-dir "$out" "${flags[@]}" "${extra[@]}" "$root/src/lib.rs" >&2
-echo "$out/$("$rustc" "${macro[@]}" --print file-names "$root/src/lib.rs")"
+mapfile -d '' macro_cfg < <(cfg_flags "${!macro_on[@]}"; check_cfg "${!macro_features[@]}")
+macro=(--edition "$macro_edition" --crate-type proc-macro --crate-name vorn_macros --extern proc_macro)
+"$rustc" "${macro[@]}" -C debuginfo=0 --out-dir "$out" "${macro_cfg[@]}" "${flags[@]}" \
+  "${extra[@]}" "$macros/src/lib.rs" >&2
+macro_file="$out/$("$rustc" "${macro[@]}" --print file-names "$macros/src/lib.rs")"
+
+mapfile -d '' lib_cfg < <(cfg_flags "${!vorn_on[@]}"; check_cfg "${!vorn_features[@]}")
+lib=(--edition "$(manifest_value "$root/Cargo.toml" edition)" --crate-type lib --crate-name vorn)
+if [ -n "$target" ]; then lib+=(--target "$target"); fi
+"$rustc" "${lib[@]}" -C debuginfo=0 --out-dir "$out" "${lib_cfg[@]}" \
+  --extern vorn_macros="$macro_file" -L "dependency=$out" "${extra[@]}" "$root/src/lib.rs" >&2
+echo "$out/$("$rustc" "${lib[@]}" --print file-names "$root/src/lib.rs")"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The Windows stage: builds the macro with the distribution's rustc (see
-# rustc-macro.sh), then, for x86_64-pc-windows-gnu, the programs in
-# tests/windows: a program with every form of both attributes, and a DLL with
-# a small C host that loads and unloads it.  Runs them under Wine, in a
-# prefix of its own, and compares the events they record (events.txt, written
-# through the C runtime) and their exit status with what Windows does.  Any
-# difference fails the stage.
+# The Windows stage: builds the macro with the distribution's rustc, and the
+# run-time library for x86_64-pc-windows-gnu (see rustc-macro.sh), then, for
+# that target, the programs in tests/windows: a program with every form of
+# both attributes, and a DLL with a small C host that loads and unloads it,
+# all with warnings denied.  Runs them under Wine, in a prefix of its own,
+# and compares the events they record (events.txt, written through the C
+# runtime) and their exit status with what Windows does.  Any difference
+# fails the stage.
 #
 #   VORN_OLD_RUSTC   a rustc with the std for x86_64-pc-windows-gnu
 #                    (default /usr/bin/rustc)
@@ -37,11 +38,11 @@ target=x86_64-pc-windows-gnu
 mingw=x86_64-w64-mingw32-gcc
 
 mkdir -p "$work"
-macro="$(bash "$root/scripts/rustc-macro.sh" "$rustc" "$out/macro")"
+vorn="$(bash "$root/scripts/rustc-macro.sh" "$rustc" "$out/crates" --target "$target" -- -D warnings)"
 
 win_rustc() {
   "$rustc" --edition 2021 --target "$target" -C linker="$mingw" -D warnings \
-    --extern vorn="$macro" --out-dir "$work" "$@"
+    --extern vorn="$vorn" -L "dependency=$(dirname "$vorn")" --out-dir "$work" "$@"
 }
 win_rustc --crate-type bin --crate-name program "$src/program.rs"
 win_rustc --crate-type cdylib --crate-name plugin "$src/plugin.rs"

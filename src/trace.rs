@@ -161,6 +161,8 @@ pub fn line(event: &str, site: &Site, start: u64) {
 
 #[cfg(all(unix, not(target_os = "wasi")))]
 mod sys {
+    use core::sync::atomic::{AtomicBool, Ordering};
+
     // `time_t`: 64 bits on every 64-bit target, and on NetBSD, OpenBSD and
     // FreeBSD but for x86 on their 32-bit targets; a `long` elsewhere.
     #[cfg(any(
@@ -239,18 +241,29 @@ mod sys {
         t.secs as u64 * 1_000_000_000 + t.nanos as u64
     }
 
+    // Held while a line is written, so that no other trace line restores
+    // SIGPIPE's action in the middle of this one's write.
+    static WRITING: AtomicBool = AtomicBool::new(false);
+
     // Before the standard library's runtime has set SIGPIPE aside (start-up
     // code), and in a C program that never does, a write to a closed pipe
-    // would end the process: the signal is ignored for the write.
+    // would end the process: the signal is ignored for the write.  (Another
+    // thread's own write to a closed pipe meanwhile fails with EPIPE instead
+    // of raising the signal.)
     pub fn write_err(bytes: &[u8]) -> bool {
-        unsafe {
+        while WRITING.swap(true, Ordering::Acquire) {
+            core::hint::spin_loop();
+        }
+        let written = unsafe {
             let old = signal(SIGPIPE, SIG_IGN);
             let written = write(2, bytes.as_ptr(), bytes.len());
             if old != SIG_ERR && old != SIG_IGN {
                 signal(SIGPIPE, old);
             }
-            written >= 0
-        }
+            written
+        };
+        WRITING.store(false, Ordering::Release);
+        written >= 0
     }
 }
 
@@ -264,8 +277,9 @@ mod sys {
     extern "C" {
         fn getenv(name: *const u8) -> *const u8;
         fn write(fd: i32, buf: *const u8, len: usize) -> isize;
-        // wasi-libc's clocks are not integers; this one takes TIME_UTC (1).
-        fn timespec_get(ts: *mut Timespec, base: i32) -> i32;
+        // wasi-libc's clocks are not integers but the addresses of these.
+        static _CLOCK_MONOTONIC: u8;
+        fn clock_gettime(clock: *const u8, ts: *mut Timespec) -> i32;
     }
     pub fn enabled() -> bool {
         let p = unsafe { getenv(b"VORN_TRACE\0".as_ptr()) };
@@ -273,7 +287,7 @@ mod sys {
     }
     pub fn now() -> u64 {
         let mut t = Timespec { secs: 0, nanos: 0 };
-        unsafe { timespec_get(&mut t, 1) };
+        unsafe { clock_gettime(core::ptr::addr_of!(_CLOCK_MONOTONIC), &mut t) };
         t.secs as u64 * 1_000_000_000 + t.nanos as u64
     }
     pub fn write_err(bytes: &[u8]) -> bool {

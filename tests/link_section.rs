@@ -8,10 +8,12 @@
 //!   item of the loader's own table beside them still runs before `main`.
 //!   Built in debug and in release with LTO.
 //! - tests/link_section/bare.rs, `#![no_std]` and `#![no_main]`, is compiled
-//!   to an object for x86_64-unknown-none, which has no loader's table, with
-//!   the macro as it is and with the `trace` feature: no compile error fires,
+//!   to an object for x86_64-unknown-none, which has no loader's table,
+//!   against the `vorn` rlib that cargo builds for that target without
+//!   `std`, as it is and with the `trace` feature: no compile error fires,
 //!   each item's entry pointer is an absolute relocation in `.init_array` to
-//!   a function of the object, and the object needs nothing but `core` and
+//!   a function of the object, and the object needs nothing but the rlib,
+//!   `core` and the memory functions, nor the rlib anything but `core` and
 //!   the memory functions.  The same items without `link_section` are the
 //!   unsupported-target compile error.
 //!
@@ -25,6 +27,7 @@
 
 mod runner;
 
+use std::ffi::OsString;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
 
@@ -51,8 +54,11 @@ fn fixture() -> PathBuf {
     root().join("tests/link_section")
 }
 
+/// A directory of this test's own in the target directory cargo builds it
+/// in (its executable is `<target dir>/<profile>/deps/link_section-<hash>`).
 fn target_dir() -> PathBuf {
-    root().join("target/link_section")
+    let exe = std::env::current_exe().expect("the test's executable");
+    exe.ancestors().nth(3).expect("the target directory").join("link_section")
 }
 
 fn cargo() -> PathBuf {
@@ -77,23 +83,59 @@ fn text(bytes: &[u8]) -> String {
     String::from_utf8_lossy(bytes).into_owned()
 }
 
-/// Builds the Linux program with `args` and returns the proc-macro's path,
-/// from cargo's messages.
-fn cargo_build(args: &[&str]) -> PathBuf {
+/// The files of one artifact in cargo's JSON messages.
+fn filenames(message: &str) -> Vec<PathBuf> {
+    let files = message.split_once(r#""filenames":["#).and_then(|(_, f)| f.split_once(']'));
+    let files = files.map_or("", |(files, _)| files);
+    files.split('"').filter(|f| !f.is_empty() && *f != ",").map(PathBuf::from).collect()
+}
+
+/// The `vorn` rlib for x86_64-unknown-none.
+struct BareVorn {
+    rlib: PathBuf,
+    /// What hands it, and the macro it was built with, to rustc.
+    args: Vec<OsString>,
+}
+
+/// Builds `vorn` with cargo for x86_64-unknown-none, without `std` and with
+/// `features`; the rlib and the directories come from cargo's messages.
+fn cargo_build_bare(features: &[&str]) -> BareVorn {
     let mut build = Command::new(cargo());
-    build.current_dir(fixture()).env("CARGO_TARGET_DIR", target_dir());
-    build.args(["build", "--quiet", "--message-format=json"]).args(args);
+    build.current_dir(root()).env("CARGO_TARGET_DIR", target_dir());
+    build.args(["build", "--quiet", "--message-format=json", "-p", "vorn", "--lib"]);
+    build.args(["--target", BARE_TARGET, "--no-default-features"]).args(features);
     let out = output(build);
-    assert!(out.status.success(), "cargo build {args:?}: {}", text(&out.stderr));
+    let stderr = text(&out.stderr);
+    if !out.status.success() {
+        let hint = if stderr.contains("can't find crate for `core`") {
+            format!("; install the target with `rustup target add {BARE_TARGET}`")
+        } else {
+            String::new()
+        };
+        panic!("cargo build -p vorn for {BARE_TARGET} {features:?}{hint}:\n{stderr}");
+    }
     let messages = text(&out.stdout);
-    let artifact = messages
-        .lines()
-        .filter(|l| l.contains(r#""reason":"compiler-artifact""#))
-        .find(|l| l.contains(r#""name":"vorn""#) && l.contains(r#""kind":["proc-macro"]"#))
-        .expect("cargo reports the vorn proc-macro");
-    let (_, after) = artifact.split_once(r#""filenames":[""#).expect("the macro's file names");
-    let (path, _) = after.split_once('"').expect("a quoted file name");
-    PathBuf::from(path)
+    let artifacts: Vec<&str> =
+        messages.lines().filter(|l| l.contains(r#""reason":"compiler-artifact""#)).collect();
+    let rlib = artifacts
+        .iter()
+        .filter(|l| l.contains(r#""name":"vorn""#) && l.contains(r#""kind":["lib"]"#))
+        .flat_map(|l| filenames(l))
+        .find(|f| f.extension().map_or(false, |e| e == "rlib"))
+        .expect("cargo reports the vorn rlib");
+    let mut args = vec!["--extern".into(), OsString::from(format!("vorn={}", rlib.display()))];
+    // The macro lies in the host's directories, the rlib in the target's.
+    let mut dirs: Vec<PathBuf> = artifacts
+        .iter()
+        .flat_map(|l| filenames(l))
+        .filter_map(|f| Some(f.parent()?.into()))
+        .collect();
+    dirs.sort();
+    dirs.dedup();
+    for dir in dirs {
+        args.extend(["-L".into(), OsString::from(format!("dependency={}", dir.display()))]);
+    }
+    BareVorn { rlib, args }
 }
 
 /// One build of the Linux program.
@@ -169,35 +211,36 @@ fn hex(text: &str) -> u64 {
 }
 
 fn parse_objdump(listing: &str) -> Object {
+    /// The table of the listing that a line belongs to.
     #[derive(PartialEq)]
-    enum Part {
+    enum Table {
         None,
         Sections,
         Relocations(String),
         Symbols,
     }
     let mut object = Object::default();
-    let mut part = Part::None;
+    let mut table = Table::None;
     for line in listing.lines() {
         if line.trim().is_empty() {
             continue;
         }
         if line.starts_with("Sections:") {
-            part = Part::Sections;
+            table = Table::Sections;
         } else if let Some(rest) = line.strip_prefix("RELOCATION RECORDS FOR [") {
-            part = Part::Relocations(rest.trim_end_matches("]:").to_owned());
+            table = Table::Relocations(rest.trim_end_matches("]:").to_owned());
         } else if line.starts_with("SYMBOL TABLE:") {
-            part = Part::Symbols;
+            table = Table::Symbols;
         } else {
-            match &part {
-                Part::Sections => {
+            match &table {
+                Table::Sections => {
                     let words: Vec<&str> = line.split_whitespace().collect();
                     // `Idx Name Size VMA Type`; section 0 has no name.
                     if words.len() >= 4 && words[0].parse::<u32>().is_ok() {
                         object.sections.push((words[1].to_owned(), hex(words[2])));
                     }
                 }
-                Part::Relocations(section) => {
+                Table::Relocations(section) => {
                     let mut words = line.splitn(3, char::is_whitespace);
                     let (Some(offset), Some(kind), Some(value)) =
                         (words.next(), words.next(), words.next())
@@ -219,7 +262,7 @@ fn parse_objdump(listing: &str) -> Object {
                         addend,
                     ));
                 }
-                Part::Symbols => {
+                Table::Symbols => {
                     // `ADDRESS FLAGS SECTION\tSIZE NAME`
                     let Some((left, right)) = line.split_once('\t') else { continue };
                     let Some((address, rest)) = left.split_once(' ') else { continue };
@@ -232,15 +275,43 @@ fn parse_objdump(listing: &str) -> Object {
                         name: name.to_owned(),
                     });
                 }
-                Part::None => {}
+                Table::None => {}
             }
         }
     }
     object
 }
 
-/// What is wrong with the object built from bare.rs.
-fn check_bare_object(object: &Object) -> Vec<String> {
+/// Whether a symbol, demangled, is one of `core`'s: a path in it, or an
+/// implementation of one of its traits.
+fn in_core(name: &str) -> bool {
+    name.starts_with("core::")
+        || name.starts_with("<core::")
+        || (name.starts_with('<') && name.contains(" as core::"))
+}
+
+/// What a bare target lacks of what `object` leaves to the linker, besides
+/// the symbols that `provided` defines: anything but `core` and the memory
+/// functions.
+fn needs(object: &Object, provided: &Object) -> Vec<String> {
+    let defined =
+        |name: &str| provided.symbols.iter().any(|s| s.section != "*UND*" && s.name == name);
+    let mut needed: Vec<String> = object
+        .symbols
+        .iter()
+        .filter(|s| s.section == "*UND*")
+        .map(|s| s.name.clone())
+        .filter(|name| !in_core(name) && !MEMORY_FUNCTIONS.contains(&name.as_str()))
+        .filter(|name| !defined(name))
+        .collect();
+    needed.sort();
+    needed.dedup();
+    needed
+}
+
+/// What is wrong with the object built from bare.rs, given the vorn rlib's
+/// listing.
+fn check_bare_object(object: &Object, rlib: &Object) -> Vec<String> {
     let mut problems = Vec::new();
     let init_array: u64 = object
         .sections
@@ -287,21 +358,20 @@ fn check_bare_object(object: &Object) -> Vec<String> {
     if entries.len() != BARE_ITEMS.len() {
         problems.push(format!("entries in .init_array: {entries:?}"));
     }
-    for symbol in object.symbols.iter().filter(|s| s.section == "*UND*") {
-        let name = symbol.name.as_str();
-        if !name.starts_with("core::") && !MEMORY_FUNCTIONS.contains(&name) {
-            problems.push(format!("the object needs {name}, which a bare target lacks"));
-        }
+    for name in needs(object, rlib) {
+        problems.push(format!("the object needs {name}, which neither vorn nor a bare target has"));
+    }
+    for name in needs(rlib, rlib) {
+        problems.push(format!("the vorn rlib needs {name}, which a bare target lacks"));
     }
     problems
 }
 
 /// Compiles `source` to an object for x86_64-unknown-none with `vorn`.
-fn compile_bare(vorn: &Path, source: &Path, object: &Path) -> Output {
+fn compile_bare(vorn: &BareVorn, source: &Path, object: &Path) -> Output {
     let mut rustc = Command::new(rustc());
     rustc.args(["--edition", "2021", "--crate-type", "bin", "--emit", "obj", "-D", "warnings"]);
-    rustc.args(["--target", BARE_TARGET]);
-    rustc.arg("--extern").arg(format!("vorn={}", vorn.display()));
+    rustc.args(["--target", BARE_TARGET]).args(&vorn.args);
     rustc.arg("-o").arg(object).arg(source);
     output(rustc)
 }
@@ -334,27 +404,24 @@ fn init_array_entries_in_an_object_for_a_target_without_an_os() {
     std::fs::write(&plain, text_of_source.replace(in_table, "vorn")).expect("write plain.rs");
 
     let mut failures = Vec::new();
+    let list = |file: &Path| {
+        let mut listing = Command::new(&objdump);
+        listing.args(["-h", "-r", "-t", "-C"]).arg(file);
+        let listing = output(listing);
+        assert!(listing.status.success(), "llvm-objdump: {}", text(&listing.stderr));
+        parse_objdump(&text(&listing.stdout))
+    };
     for (what, features) in
-        [("the macro", &[][..]), ("the macro with trace", &["--features", "vorn/trace"])]
+        [("vorn without std", &[][..]), ("vorn without std, with trace", &["--features", "trace"])]
     {
-        let vorn = cargo_build(features);
+        let vorn = cargo_build_bare(features);
         let object = out.join(format!("bare{}.o", features.len()));
         let built = compile_bare(&vorn, &source, &object);
         if !built.status.success() {
-            let stderr = text(&built.stderr);
-            let hint = if stderr.contains("can't find crate for `core`") {
-                format!("; install the target with `rustup target add {BARE_TARGET}`")
-            } else {
-                String::new()
-            };
-            failures.push(format!("{what}: bare.rs does not compile{hint}:\n{stderr}"));
+            failures.push(format!("{what}: bare.rs does not compile:\n{}", text(&built.stderr)));
             continue;
         }
-        let mut listing = Command::new(&objdump);
-        listing.args(["-h", "-r", "-t", "-C"]).arg(&object);
-        let listing = output(listing);
-        assert!(listing.status.success(), "llvm-objdump: {}", text(&listing.stderr));
-        let problems = check_bare_object(&parse_objdump(&text(&listing.stdout)));
+        let problems = check_bare_object(&list(&object), &list(&vorn.rlib));
         if !problems.is_empty() {
             failures.push(format!("{what}: {}", problems.join("\n  ")));
         }

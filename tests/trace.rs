@@ -5,8 +5,8 @@
 //! feature and run with VORN_TRACE unset, empty, `1` and `0`, natively, for
 //! wasm32-wasip1 under node's WASI (tests/trace/run-wasi.mjs passes
 //! VORN_TRACE through), and for x86_64-pc-windows-gnu, built with rustc 1.63
-//! and the macro built by scripts/rustc-macro.sh, under Wine
-//! (tests/trace/wine.sh).
+//! (the macro and the `vorn` rlib built by scripts/rustc-macro.sh), under
+//! Wine (tests/trace/wine.sh).
 //!
 //! Each item of the program notes on stderr that its work begins, so a run's
 //! stderr shows when each event began and, through the trace line, when it
@@ -18,10 +18,23 @@
 //! lines after it.  With tracing off, no trace line at all.  No durations or
 //! times are compared beyond their order.
 //!
+//! Traced again with stderr a pipe whose reader is gone and with stderr
+//! closed, the program, its notes on stdout then, must run to its end and
+//! exit as usual: a write that fails, or the SIGPIPE that a broken pipe
+//! raises before `main` has set the signal aside, never ends the process.
+//!
+//! The trace's writer is compiled, with warnings denied, for each system
+//! with a C library that it has code for (and whose standard library is
+//! installed), with and without `std`.
+//!
 //! A platform whose tool (node; wine, Debian's rustc or the MinGW linker) is
 //! missing prints a `skipped: ...` line and passes.
 
+#![cfg(target_os = "linux")]
+
 use std::io::Write;
+use std::os::unix::io::{FromRawFd, OwnedFd};
+use std::os::unix::process::CommandExt;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
 
@@ -68,9 +81,58 @@ const MAIN_LINE: &str =
 const NOTE: &str = "fixture: ";
 const BEGIN: &str = "fixture: begin ";
 
-/// VORN_TRACE in each run (`None`: not set), and whether it traces.
-const SETTINGS: &[(Option<&str>, bool)] =
-    &[(None, false), (Some(""), false), (Some("1"), true), (Some("0"), true)];
+/// Where a run's stderr goes.
+#[derive(Clone, Copy, PartialEq)]
+enum Stderr {
+    /// A pipe that the test reads.
+    Read,
+    /// A pipe whose reader is gone before the program starts: every write
+    /// fails (EPIPE), and on Unix raises SIGPIPE, which ends a process that
+    /// has not set it aside, as before `main`.
+    Broken,
+    /// Closed: every write fails (EBADF).  Under node's WASI a descriptor
+    /// that takes no writes (tests/trace/run-wasi.mjs); under Wine, whatever
+    /// Wine leaves in its place, which takes no writes either.
+    Closed,
+}
+
+/// One run of the program: VORN_TRACE (`None`: not set) and its stderr.
+/// With a stderr the test cannot read the fixture writes its notes to
+/// stdout (VORN_TRACE_FIXTURE_NOTES=stdout): the trace is then the only
+/// writer to stderr, and the notes show that everything ran.
+struct Run {
+    setting: Option<&'static str>,
+    stderr: Stderr,
+}
+
+impl Run {
+    fn traces(&self) -> bool {
+        self.setting.map_or(false, |value| !value.is_empty())
+    }
+
+    fn describe(&self) -> String {
+        let setting = match self.setting {
+            None => "VORN_TRACE unset".to_owned(),
+            Some(value) => format!("VORN_TRACE={value:?}"),
+        };
+        match self.stderr {
+            Stderr::Read => setting,
+            Stderr::Broken => format!("{setting}, stderr a pipe without a reader"),
+            Stderr::Closed => format!("{setting}, stderr closed"),
+        }
+    }
+}
+
+#[rustfmt::skip]
+const RUNS: &[Run] = &[
+    Run { setting: None, stderr: Stderr::Read },
+    Run { setting: Some(""), stderr: Stderr::Read },
+    Run { setting: Some("1"), stderr: Stderr::Read },
+    Run { setting: Some("0"), stderr: Stderr::Read },
+    // A trace line that cannot be written never ends the process.
+    Run { setting: Some("1"), stderr: Stderr::Broken },
+    Run { setting: Some("1"), stderr: Stderr::Closed },
+];
 
 fn root() -> &'static Path {
     Path::new(env!("CARGO_MANIFEST_DIR"))
@@ -80,9 +142,12 @@ fn fixture() -> PathBuf {
     root().join("tests/trace")
 }
 
-/// The cargo target dir of the fixture's builds.
+/// The cargo target dir of the fixture's builds: a directory of this
+/// test's own in the target directory cargo builds it in (its executable is
+/// `<target dir>/<profile>/deps/trace-<hash>`).
 fn target_dir() -> PathBuf {
-    root().join("target/trace")
+    let exe = std::env::current_exe().expect("the test's executable");
+    exe.ancestors().nth(3).expect("the target directory").join("trace")
 }
 
 /// One parsed line `vorn: START ms +DURATION ms EVENT PATH::NAME (FILE:LINE)[ priority N]`.
@@ -298,54 +363,111 @@ fn check_traced(stderr: &str) -> Vec<String> {
     problems
 }
 
-/// Runs the program with each VORN_TRACE setting through `run` and checks
-/// its exit status and stderr; panics with every problem found.
-fn check_program(platform: &str, run: impl Fn(Option<&str>) -> Output) {
+/// Runs the program as each of RUNS says through `run` and checks its exit
+/// status, stderr and stdout; panics with every problem found.
+fn check_program(platform: &str, run: impl Fn(&Run) -> Output) {
+    let outputs: Vec<(&Run, Output)> = RUNS.iter().map(|r| (r, run(r))).collect();
     let mut problems = Vec::new();
+    // The fixture's own lines, from the first traced run that the test reads.
     let mut fixture_lines: Option<Vec<String>> = None;
-    let mut untraced = Vec::new();
-    for &(setting, traces) in SETTINGS {
-        let out = run(setting);
+    for (r, out) in &outputs {
+        if r.stderr == Stderr::Read && r.traces() {
+            let stderr = String::from_utf8_lossy(&out.stderr);
+            let own = stderr.lines().filter(|l| l.starts_with(NOTE)).map(str::to_owned);
+            fixture_lines.get_or_insert_with(|| own.collect());
+        }
+    }
+    for (r, out) in &outputs {
         let stderr = String::from_utf8_lossy(&out.stderr).into_owned();
-        let case = match setting {
-            None => "VORN_TRACE unset".to_owned(),
-            Some(value) => format!("VORN_TRACE={value:?}"),
-        };
+        let stdout = String::from_utf8_lossy(&out.stdout).into_owned();
         let mut found = Vec::new();
         if !out.status.success() {
             found.push(format!("exit status {}", out.status));
         }
-        if traces {
-            found.extend(check_traced(&stderr));
-            let own = stderr.lines().filter(|l| l.starts_with(NOTE)).map(str::to_owned);
-            fixture_lines.get_or_insert_with(|| own.collect());
-        } else {
-            untraced.push((case.clone(), stderr.clone()));
+        match (r.stderr, r.traces()) {
+            (Stderr::Read, true) => found.extend(check_traced(&stderr)),
+            // Without tracing, the fixture's own lines and nothing else.
+            (Stderr::Read, false) => {
+                if let Some(expected) = &fixture_lines {
+                    if !stderr.lines().eq(expected.iter().map(String::as_str)) {
+                        found.push("expected the fixture's lines alone on stderr".to_owned());
+                    }
+                }
+            }
+            // Every item ran, `main` and the exit functions too, though no
+            // trace line could be written.
+            (Stderr::Broken | Stderr::Closed, _) => {
+                if let Some(expected) = &fixture_lines {
+                    if !stdout.lines().eq(expected.iter().map(String::as_str)) {
+                        found.push("expected the fixture's lines on stdout".to_owned());
+                    }
+                }
+            }
         }
         if !found.is_empty() {
-            problems.push(format!("{case}:\n    {}\n  stderr:\n{stderr}", found.join("\n    ")));
-        }
-    }
-    // Without tracing, the fixture's own lines and nothing else.
-    if let Some(expected) = &fixture_lines {
-        for (case, stderr) in untraced {
-            if !stderr.lines().eq(expected.iter().map(String::as_str)) {
-                problems.push(format!(
-                    "{case}: expected the fixture's lines alone\n  stderr:\n{stderr}"
-                ));
-            }
+            problems.push(format!(
+                "{}:\n    {}\n  stdout:\n{stdout}\n  stderr:\n{stderr}",
+                r.describe(),
+                found.join("\n    ")
+            ));
         }
     }
     assert!(problems.is_empty(), "{platform}:\n  {}", problems.join("\n  "));
 }
 
-/// `command` with VORN_TRACE as `setting` says.
-fn with_setting(mut command: Command, setting: Option<&str>) -> Command {
-    command.env_remove("VORN_TRACE");
-    if let Some(value) = setting {
+/// `command` with the environment of `run`: VORN_TRACE as it says, and the
+/// fixture's notes on stdout when stderr cannot be read.
+fn with_run(mut command: Command, run: &Run) -> Command {
+    command.env_remove("VORN_TRACE").env_remove("VORN_TRACE_FIXTURE_NOTES");
+    if let Some(value) = run.setting {
         command.env("VORN_TRACE", value);
     }
+    if run.stderr != Stderr::Read {
+        command.env("VORN_TRACE_FIXTURE_NOTES", "stdout");
+    }
     command
+}
+
+extern "C" {
+    fn pipe2(fds: *mut i32, flags: i32) -> i32;
+    fn close(fd: i32) -> i32;
+}
+
+/// The write end of a pipe whose read end is closed already.
+fn pipe_without_reader() -> OwnedFd {
+    // Close-on-exec, so that no program that another test starts meanwhile
+    // holds the read end; the child gets the write end as its stderr, which
+    // it keeps.
+    const O_CLOEXEC: i32 = 0o2000000;
+    let mut fds = [-1; 2];
+    // SAFETY: `fds` has room for the two descriptors.
+    let opened = unsafe { pipe2(fds.as_mut_ptr(), O_CLOEXEC) };
+    assert_eq!(opened, 0, "pipe2: {}", std::io::Error::last_os_error());
+    // SAFETY: pipe2 has just opened both, and nothing else owns them.
+    let (reader, writer) = unsafe { (OwnedFd::from_raw_fd(fds[0]), OwnedFd::from_raw_fd(fds[1])) };
+    drop(reader);
+    writer
+}
+
+/// Runs `command` with its stderr as `stderr` says, and its output.
+fn spawn(mut command: Command, stderr: Stderr) -> Output {
+    match stderr {
+        Stderr::Read => {}
+        Stderr::Broken => {
+            command.stderr(pipe_without_reader());
+        }
+        Stderr::Closed => {
+            // SAFETY: close is async-signal-safe, and what it closes, the
+            // child's descriptor 2, belongs to nothing else of the child yet.
+            unsafe {
+                command.pre_exec(|| {
+                    close(2);
+                    Ok(())
+                });
+            }
+        }
+    }
+    output(command)
 }
 
 fn output(mut command: Command) -> Output {
@@ -358,10 +480,13 @@ fn succeed(command: Command) -> Output {
     out
 }
 
+fn cargo() -> String {
+    std::env::var("CARGO").unwrap_or_else(|_| "cargo".into())
+}
+
 /// The fixture built by cargo, for the host or for `target`.
 fn cargo_build(target: Option<&str>) -> PathBuf {
-    let cargo = std::env::var("CARGO").unwrap_or_else(|_| "cargo".into());
-    let mut build = Command::new(cargo);
+    let mut build = Command::new(cargo());
     build.current_dir(fixture()).env("CARGO_TARGET_DIR", target_dir());
     build.args(["build", "--quiet"]);
     if let Some(target) = target {
@@ -384,28 +509,35 @@ fn skipped(why: &str) {
     writeln!(std::io::stdout(), "skipped: {why}").expect("write to stdout");
 }
 
-#[cfg(target_os = "linux")]
 #[test]
 fn traced_natively() {
     let exe = cargo_build(None).join("vorn-trace-fixture");
-    check_program("native", |setting| output(with_setting(Command::new(&exe), setting)));
+    check_program("native", |run| spawn(with_run(Command::new(&exe), run), run.stderr));
 }
 
-#[cfg(target_os = "linux")]
 #[test]
 fn traced_under_node_wasi() {
     if !have("node") {
         return skipped("wasm32-wasip1 under node's WASI: node not found");
     }
     let program = cargo_build(Some("wasm32-wasip1")).join("vorn-trace-fixture.wasm");
-    check_program("wasm32-wasip1 under node's WASI", |setting| {
+    check_program("wasm32-wasip1 under node's WASI", |run| {
         let mut node = Command::new("node");
-        node.arg("--no-warnings").arg(fixture().join("run-wasi.mjs")).arg(&program);
-        output(with_setting(node, setting))
+        node.arg("--no-warnings").arg(fixture().join("run-wasi.mjs"));
+        // node puts /dev/null in place of a closed stderr of its own: the
+        // runner closes the program's.
+        let stderr = match run.stderr {
+            Stderr::Closed => {
+                node.arg("--stderr-closed");
+                Stderr::Read
+            }
+            other => other,
+        };
+        node.arg(&program);
+        spawn(with_run(node, run), stderr)
     });
 }
 
-#[cfg(target_os = "linux")]
 #[test]
 fn traced_under_wine_built_by_rustc_1_63() {
     let rustc = std::env::var("VORN_OLD_RUSTC").unwrap_or_else(|_| "/usr/bin/rustc".into());
@@ -420,11 +552,13 @@ fn traced_under_wine_built_by_rustc_1_63() {
     let work = out.join("work");
     std::fs::create_dir_all(&work).expect("create the Windows build dir");
 
-    let mut macro_build = Command::new("bash");
-    macro_build.arg(root().join("scripts/rustc-macro.sh")).arg(&rustc).arg(out.join("macro"));
-    macro_build.args(["--cfg", "feature=\"trace\""]);
-    let built = succeed(macro_build);
+    // The macro for the host, the run-time library for Windows.
+    let mut crates = Command::new("bash");
+    crates.arg(root().join("scripts/rustc-macro.sh")).arg(&rustc).arg(out.join("crates"));
+    crates.args(["--target", "x86_64-pc-windows-gnu", "--features", "trace"]);
+    let built = succeed(crates);
     let vorn = PathBuf::from(String::from_utf8_lossy(&built.stdout).trim());
+    let crates = vorn.parent().expect("the crates' directory").to_owned();
 
     // From the fixture's directory with relative paths, as cargo would,
     // so that `file!()` names the same files.
@@ -435,6 +569,7 @@ fn traced_under_wine_built_by_rustc_1_63() {
         build.arg("-C").arg(format!("linker={linker}"));
         build.args(["--crate-type", crate_type, "--crate-name", name]);
         build.arg("--extern").arg(format!("vorn={}", vorn.display()));
+        build.arg("-L").arg(format!("dependency={}", crates.display()));
         build.arg("-L").arg(format!("dependency={}", out.display()));
         build.arg(source);
         build
@@ -449,10 +584,10 @@ fn traced_under_wine_built_by_rustc_1_63() {
     program.arg("-o").arg(&exe);
     succeed(program);
 
-    check_program("x86_64-pc-windows-gnu (rustc 1.63) under Wine", |setting| {
+    check_program("x86_64-pc-windows-gnu (rustc 1.63) under Wine", |run| {
         let mut wine = Command::new("bash");
         wine.arg(fixture().join("wine.sh")).arg(&work).arg(&exe);
-        let mut out = output(with_setting(wine, setting));
+        let mut out = spawn(with_run(wine, run), run.stderr);
         // Wine's own processes, started with the program, share its stderr;
         // what Wine says of them (a service that faulted, say) is dropped.
         // A fault of the program itself still shows in its status and lines.
@@ -461,4 +596,69 @@ fn traced_under_wine_built_by_rustc_1_63() {
         out.stderr = own.join("\n").into_bytes();
         out
     });
+}
+
+/// A target of each system with a C library that the trace's writer has
+/// code for (Linux with glibc and with musl, Android, Apple's systems,
+/// FreeBSD, NetBSD, illumos, Windows in 64 and 32 bits, WASI in both
+/// versions), and one without, where it writes nothing.
+const WRITER_TARGETS: &[&str] = &[
+    "x86_64-unknown-linux-gnu",
+    "x86_64-unknown-linux-musl",
+    "aarch64-linux-android",
+    "aarch64-apple-darwin",
+    "x86_64-unknown-freebsd",
+    "x86_64-unknown-netbsd",
+    "x86_64-unknown-illumos",
+    "x86_64-pc-windows-msvc",
+    "i686-pc-windows-msvc",
+    "wasm32-wasip1",
+    "wasm32-wasip2",
+    "wasm32-unknown-unknown",
+];
+
+#[test]
+fn trace_writer_builds_for_each_system() {
+    let rustc = Path::new(&cargo()).with_file_name("rustc");
+    let rustc = if rustc.is_file() { rustc } else { PathBuf::from("rustc") };
+    let mut print_sysroot = Command::new(rustc);
+    print_sysroot.args(["--print", "sysroot"]);
+    let sysroot = PathBuf::from(String::from_utf8_lossy(&succeed(print_sysroot).stdout).trim());
+    let (installed, missing): (Vec<&str>, Vec<&str>) = WRITER_TARGETS
+        .iter()
+        .partition(|t| sysroot.join("lib/rustlib").join(t).join("lib").is_dir());
+    if !missing.is_empty() {
+        skipped(&format!("the trace's writer for {missing:?}: no standard library installed"));
+    }
+    if installed.is_empty() {
+        return;
+    }
+    let build = |features: &[&str], targets: &[&str]| {
+        let mut build = Command::new(cargo());
+        build.current_dir(root()).env("CARGO_TARGET_DIR", target_dir().join("writers"));
+        // RUSTFLAGS reach the crates built for a target, not the macro.
+        build.env("RUSTFLAGS", "-D warnings").env_remove("CARGO_ENCODED_RUSTFLAGS");
+        build.args(["build", "--quiet", "-p", "vorn", "--lib"]).args(features);
+        for target in targets {
+            build.args(["--target", target]);
+        }
+        output(build)
+    };
+    let mut failures = Vec::new();
+    for features in
+        [&["--features", "trace"][..], &["--no-default-features", "--features", "trace"]]
+    {
+        // All at once; one by one only to name those that fail.
+        if build(features, &installed).status.success() {
+            continue;
+        }
+        for target in &installed {
+            let out = build(features, &[target]);
+            if !out.status.success() {
+                let stderr = String::from_utf8_lossy(&out.stderr);
+                failures.push(format!("{target} {features:?}:\n{stderr}"));
+            }
+        }
+    }
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
 }

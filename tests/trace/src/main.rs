@@ -11,15 +11,26 @@ use vorn::{kesh, vorn};
 
 mod sub;
 
-/// One line on stderr, the stream the trace lines go to.
-#[cfg(not(windows))]
-pub fn note(what: &str) {
-    eprintln!("fixture: {what}");
+/// Whether the notes go to stdout: with VORN_TRACE_FIXTURE_NOTES=stdout,
+/// for the runs whose stderr is closed or a pipe nobody reads, where only
+/// the trace writes to stderr and the notes still show what ran.
+fn notes_to_stdout() -> bool {
+    std::env::var_os("VORN_TRACE_FIXTURE_NOTES").map_or(false, |v| v == "stdout")
 }
 
-/// One line on stderr, the stream the trace lines go to.  Through the
-/// kernel's handle, as the trace writes: with rustc 1.63's Windows std,
-/// writes through std's handles fail before `main`.
+/// One line on stderr, the stream the trace lines go to (or stdout).
+#[cfg(not(windows))]
+pub fn note(what: &str) {
+    if notes_to_stdout() {
+        println!("fixture: {what}");
+    } else {
+        eprintln!("fixture: {what}");
+    }
+}
+
+/// One line on stderr, the stream the trace lines go to (or stdout).
+/// Through the kernel's handle, as the trace writes: with rustc 1.63's
+/// Windows std, writes through std's handles fail before `main`.
 #[cfg(windows)]
 pub fn note(what: &str) {
     extern "system" {
@@ -32,13 +43,15 @@ pub fn note(what: &str) {
             overlapped: *mut u8,
         ) -> i32;
     }
+    // STD_OUTPUT_HANDLE, STD_ERROR_HANDLE
+    let which = if notes_to_stdout() { -11i32 } else { -12i32 };
     let line = format!("fixture: {what}\n");
     let mut written = 0;
     // SAFETY: the buffer is `line`, valid for its length; a failed write is
     // seen by the test as a missing line.
     unsafe {
-        let err = GetStdHandle(-12i32 as u32); // STD_ERROR_HANDLE
-        WriteFile(err, line.as_ptr(), line.len() as u32, &mut written, std::ptr::null_mut());
+        let handle = GetStdHandle(which as u32);
+        WriteFile(handle, line.as_ptr(), line.len() as u32, &mut written, std::ptr::null_mut());
     }
 }
 

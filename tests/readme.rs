@@ -1,0 +1,308 @@
+//! The README's Rust examples, as written, each built as a crate of its own
+//! with warnings denied: every block fenced ```` ```rust ```` or with an
+//! info string that starts so (`rust,ignore` too), but for `compile_fail`
+//! ones, as edition 2021; a block with `fn main` is a program, any other a
+//! library.  The programs also run (the README's examples are complete
+//! programs, and the one that walks a section of its own really walks it),
+//! and must exit successfully, unless marked `no_run`.  README.md is read
+//! when the check runs, so an edited example is checked as it stands.
+//!
+//! Two ways in, one set of rules:
+//!
+//! - `cargo test --test readme` builds the blocks with the compiler beside
+//!   the cargo that runs it, against the `vorn` rlib that cargo builds with
+//!   the default features;
+//! - scripts/msrv.sh compiles this file with the oldest compiler as a
+//!   program of its own and runs
+//!
+//!   ```text
+//!   readme README.md RUSTC OUT_DIR RUSTC_ARGS...
+//!   ```
+//!
+//!   which builds the blocks with RUSTC, RUSTC_ARGS naming the crate
+//!   (`--extern vorn=RLIB -L dependency=DIR`, as scripts/rustc-macro.sh
+//!   prints it).  So this file itself builds with rustc 1.63 under
+//!   `-D warnings`.
+//!
+//! The examples that name a section of their own are ELF ones: the cargo
+//! test runs on Linux only.
+#![cfg_attr(not(target_os = "linux"), allow(dead_code))]
+
+use std::ffi::OsString;
+use std::fs;
+use std::path::Path;
+use std::process::{Command, Output};
+
+/// A fenced code block of the README.
+struct Block {
+    /// The line of its opening fence, from 1.
+    line: usize,
+    /// What follows the opening fence's backticks.
+    info: String,
+    code: String,
+}
+
+impl Block {
+    fn words(&self) -> Vec<&str> {
+        self.info.split(|c: char| c == ',' || c.is_whitespace()).filter(|w| !w.is_empty()).collect()
+    }
+
+    /// Whether it is one of the examples to build.
+    fn is_rust(&self) -> bool {
+        self.info.starts_with("rust") && !self.words().contains(&"compile_fail")
+    }
+
+    fn is_program(&self) -> bool {
+        self.code.lines().any(|line| {
+            let line = line.trim_start();
+            let line = line.strip_prefix("pub ").unwrap_or(line);
+            line.strip_prefix("fn main").map_or(false, |rest| rest.trim_start().starts_with('('))
+        })
+    }
+
+    fn runs(&self) -> bool {
+        self.is_program() && !self.words().contains(&"no_run")
+    }
+}
+
+/// The fenced blocks of `text`, with their content moved left by the
+/// opening fence's indentation (a block inside a list item); or what is
+/// wrong with the fences.
+fn blocks(text: &str) -> Result<Vec<Block>, String> {
+    let mut blocks = Vec::new();
+    let mut open: Option<(usize, usize, Block)> = None;
+    for (at, line) in text.lines().enumerate() {
+        let trimmed = line.trim_start();
+        let indent = line.len() - trimmed.len();
+        let fence = trimmed.starts_with("```");
+        match open.take() {
+            None if fence => {
+                let info = trimmed.trim_start_matches('`').trim().to_owned();
+                open = Some((indent, at + 1, Block { line: at + 1, info, code: String::new() }));
+            }
+            None => {}
+            Some((_, _, block)) if fence && trimmed.trim_end() == "```" => blocks.push(block),
+            Some((indent, start, mut block)) => {
+                let cut = line.len() - line.trim_start_matches(' ').len();
+                block.code.push_str(&line[cut.min(indent)..]);
+                block.code.push('\n');
+                open = Some((indent, start, block));
+            }
+        }
+    }
+    match open {
+        Some((_, start, _)) => Err(format!("the block opened at line {} is never closed", start)),
+        None => Ok(blocks),
+    }
+}
+
+fn text(bytes: &[u8]) -> String {
+    String::from_utf8_lossy(bytes).into_owned()
+}
+
+fn output(mut command: Command) -> Output {
+    command.output().unwrap_or_else(|e| panic!("{:?} does not start: {}", command, e))
+}
+
+/// Builds, and runs where it should, every Rust block of the README at
+/// `readme` with `rustc` and `crate_args` in `out`; returns what failed.
+fn check(readme: &Path, rustc: &Path, out: &Path, crate_args: &[OsString]) -> Vec<String> {
+    let source =
+        fs::read_to_string(readme).unwrap_or_else(|e| panic!("{}: {}", readme.display(), e));
+    let examples: Vec<Block> = match blocks(&source) {
+        Ok(blocks) => blocks.into_iter().filter(Block::is_rust).collect(),
+        Err(problem) => return vec![format!("{}: {}", readme.display(), problem)],
+    };
+    if examples.is_empty() {
+        return vec![format!("{}: no ```rust block found", readme.display())];
+    }
+    // Only this run's blocks, named by their lines, in `out`.
+    let _ = fs::remove_dir_all(out);
+    fs::create_dir_all(out).unwrap_or_else(|e| panic!("{}: {}", out.display(), e));
+    let mut failures = Vec::new();
+    for block in &examples {
+        let name = format!("readme_line_{}", block.line);
+        let what = format!(
+            "README.md:{} (```{}, a {})",
+            block.line,
+            block.info,
+            if block.is_program() { "program" } else { "library" }
+        );
+        let file = out.join(format!("{}.rs", name));
+        fs::write(&file, &block.code).unwrap_or_else(|e| panic!("{}: {}", file.display(), e));
+        let exe = out.join(&name);
+        let mut build = Command::new(rustc);
+        build.args(["--edition", "2021", "-D", "warnings", "--crate-name", &name]);
+        if block.is_program() {
+            build.args(["--crate-type", "bin"]).arg("-o").arg(&exe);
+        } else {
+            build.args(["--crate-type", "lib"]).arg("--out-dir").arg(out);
+        }
+        build.args(crate_args).arg(&file);
+        let built = output(build);
+        if !built.status.success() {
+            failures.push(format!("{} does not build:\n{}", what, text(&built.stderr)));
+            continue;
+        }
+        if block.runs() {
+            let mut run = Command::new(&exe);
+            run.current_dir(out).env_remove("VORN_TRACE");
+            let ran = output(run);
+            if !ran.status.success() {
+                failures.push(format!(
+                    "{} ends with {}:\n  stdout: {}\n  stderr: {}",
+                    what,
+                    ran.status,
+                    text(&ran.stdout),
+                    text(&ran.stderr)
+                ));
+            }
+        }
+    }
+    failures
+}
+
+/// The check as scripts/msrv.sh runs it: prints what failed, and fails.
+#[cfg(not(test))]
+fn main() {
+    let args: Vec<OsString> = std::env::args_os().skip(1).collect();
+    if args.len() < 3 {
+        eprintln!("usage: readme README.md RUSTC OUT_DIR RUSTC_ARGS...");
+        std::process::exit(2);
+    }
+    let failures = check(Path::new(&args[0]), Path::new(&args[1]), Path::new(&args[2]), &args[3..]);
+    for failure in &failures {
+        println!("{}", failure);
+    }
+    if !failures.is_empty() {
+        std::process::exit(1);
+    }
+}
+
+/// The cargo test's side: the compiler and the crate as cargo has them.
+#[cfg(test)]
+mod with_cargo {
+    use super::*;
+    use std::path::PathBuf;
+
+    pub fn root() -> &'static Path {
+        Path::new(env!("CARGO_MANIFEST_DIR"))
+    }
+
+    fn cargo() -> PathBuf {
+        std::env::var_os("CARGO").map_or_else(|| "cargo".into(), PathBuf::from)
+    }
+
+    /// The rustc beside the cargo that runs the tests.
+    pub fn rustc() -> PathBuf {
+        let beside = cargo().with_file_name("rustc");
+        if beside.is_file() {
+            beside
+        } else {
+            "rustc".into()
+        }
+    }
+
+    /// A directory of this test's own in the target directory cargo builds
+    /// it in (its executable is `<target dir>/<profile>/deps/readme-<hash>`).
+    pub fn work_dir() -> PathBuf {
+        let exe = std::env::current_exe().expect("the test's executable");
+        exe.ancestors().nth(3).expect("the target directory").join("readme")
+    }
+
+    /// The files of one artifact in cargo's JSON messages.
+    fn filenames(message: &str) -> Vec<PathBuf> {
+        let files = message.split_once(r#""filenames":["#).and_then(|(_, f)| f.split_once(']'));
+        let files = files.map_or("", |(files, _)| files);
+        files.split('"').filter(|f| !f.is_empty() && *f != ",").map(PathBuf::from).collect()
+    }
+
+    /// The `vorn` rlib as cargo builds it for a dependent with the default
+    /// features, found in cargo's messages, as rustc arguments: the rlib,
+    /// and every directory of the build's artifacts for its dependencies.
+    pub fn vorn(target_dir: &Path) -> Vec<OsString> {
+        let mut build = Command::new(cargo());
+        build.current_dir(root()).env("CARGO_TARGET_DIR", target_dir);
+        build.args(["build", "--quiet", "--message-format=json", "-p", "vorn", "--lib"]);
+        let built = output(build);
+        assert!(built.status.success(), "cargo build -p vorn: {}", text(&built.stderr));
+        let messages = text(&built.stdout);
+        let artifacts: Vec<&str> =
+            messages.lines().filter(|l| l.contains(r#""reason":"compiler-artifact""#)).collect();
+        let rlib = artifacts
+            .iter()
+            .filter(|l| l.contains(r#""name":"vorn""#) && l.contains(r#""kind":["lib"]"#))
+            .flat_map(|l| filenames(l))
+            .find(|f| f.extension().map_or(false, |e| e == "rlib"))
+            .expect("cargo reports the vorn rlib");
+        let mut args = vec![OsString::from("--extern"), OsString::from("vorn=")];
+        args[1].push(&rlib);
+        let mut dirs: Vec<PathBuf> = artifacts
+            .iter()
+            .flat_map(|l| filenames(l))
+            .filter_map(|f| Some(f.parent()?.to_owned()))
+            .collect();
+        dirs.sort();
+        dirs.dedup();
+        for dir in dirs {
+            let mut dependency = OsString::from("dependency=");
+            dependency.push(dir);
+            args.extend([OsString::from("-L"), dependency]);
+        }
+        args
+    }
+}
+
+#[cfg(all(test, target_os = "linux"))]
+#[test]
+fn readme_examples_build_without_warnings_and_run() {
+    let work = with_cargo::work_dir();
+    let crate_args = with_cargo::vorn(&work.join("target"));
+    let readme = with_cargo::root().join("README.md");
+    let failures = check(&readme, &with_cargo::rustc(), &work.join("blocks"), &crate_args);
+    assert!(failures.is_empty(), "{}", failures.join("\n"));
+}
+
+/// The fence reader itself, on fences of every kind the README uses.
+#[cfg(test)]
+#[test]
+fn blocks_are_read_as_a_markdown_reader_would() {
+    let text = [
+        "intro",
+        "```rust",
+        "fn main() {}",
+        "```",
+        "- item",
+        "",
+        "  ```rust,ignore",
+        "  fn f() {",
+        "      g();",
+        "  }",
+        "  ```",
+        "```toml",
+        "[dependencies]",
+        "```",
+        "```rust,compile_fail",
+        "fn main() { x }",
+        "```",
+        "```rust,no_run",
+        "pub fn main () {}",
+        "```",
+    ]
+    .join("\n");
+    let found = blocks(&text).expect("the fences pair up");
+    // Line of the fence, info, code, built, a program, run.
+    let expected: &[(usize, &str, &str, bool, bool, bool)] = &[
+        (2, "rust", "fn main() {}\n", true, true, true),
+        (7, "rust,ignore", "fn f() {\n    g();\n}\n", true, false, false),
+        (12, "toml", "[dependencies]\n", false, false, false),
+        (15, "rust,compile_fail", "fn main() { x }\n", false, true, true),
+        (18, "rust,no_run", "pub fn main () {}\n", true, true, false),
+    ];
+    let got: Vec<_> = found
+        .iter()
+        .map(|b| (b.line, b.info.as_str(), b.code.as_str(), b.is_rust(), b.is_program(), b.runs()))
+        .collect();
+    assert_eq!(got, expected);
+    assert!(blocks("```rust\nfn main() {}\n").is_err(), "an unclosed block is an error");
+}

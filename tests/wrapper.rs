@@ -153,10 +153,16 @@ fn expected_output() -> (Vec<String>, usize) {
 fn run(edition: &str, expected: &[String], unordered: usize) -> Result<(), String> {
     let (dir, suffix) = match triple() {
         Some(triple) => {
-            let suffix = if triple.starts_with("wasm32") { ".wasm" } else { "" };
+            let suffix = if triple.starts_with("wasm32") {
+                ".wasm"
+            } else if triple.contains("windows") {
+                ".exe"
+            } else {
+                ""
+            };
             (target_dir().join(&triple), suffix)
         }
-        None => (target_dir(), ""),
+        None => (target_dir(), std::env::consts::EXE_SUFFIX),
     };
     let exe = dir.join("debug").join(format!("{}{suffix}", package(edition)));
     let output = runner::command(&exe).output().map_err(|e| format!("{}: {e}", exe.display()))?;

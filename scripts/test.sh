@@ -41,6 +41,10 @@ run_fuzz() { bash scripts/fuzz.sh; }
 run_lints() {
   cargo fmt --check
   cargo clippy --workspace --all-targets --quiet -- -D warnings
+  # The run-time crate's other configurations: without std, with the trace.
+  cargo clippy -p vorn --lib --quiet --no-default-features -- -D warnings
+  cargo clippy -p vorn --lib --quiet --no-default-features --features trace -- -D warnings
+  cargo clippy -p vorn --lib --quiet --features trace -- -D warnings
   # Both crates package, and each builds from its package alone.
   cargo package --workspace --allow-dirty --quiet
 }

@@ -82,7 +82,9 @@ mod imp {
     pub fn current_thread() -> usize {
         unsafe { GetCurrentThreadId() as usize }
     }
+    // `as usize` widens illumos' unsigned int and is the identity elsewhere.
     #[cfg(any(unix, target_os = "wasi"))]
+    #[allow(clippy::unnecessary_cast)]
     pub fn current_thread() -> usize {
         unsafe { pthread_self() as usize }
     }

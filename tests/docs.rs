@@ -1,15 +1,15 @@
 //! The documents against the sources they describe, so that neither can
 //! change alone:
 //!
-//! - the table of supported targets, `kTargets` in macros/core/src/targets.cpp (one
-//!   row per system: its `cfg`, group, section, ordered section or the
-//!   wording of the refusal of a priority, whether `#[kesh]` works), against
+//! - the table of supported targets, the rows of macros/core/src/targets.def
+//!   (one per system: its `cfg`, section, ordered section or the wording of
+//!   the refusal of a priority, how `#[kesh]` registers there), against
 //!   the targets tables of README.md and of the crate docs (src/lib.rs): each
 //!   system in exactly one row, with its section, its ordered section or the
 //!   refusal, its exit registration; no row for a system the engine lacks;
 //! - every message of the crate's own that the documents quote, against the
-//!   messages the compiler printed in tests/ui/*.stderr and those that
-//!   targets.cpp composes; a message with a static's name in it ("... `NAME`
+//!   messages the compiler printed in tests/ui/*.stderr and those that the
+//!   engine composes from targets.def; a message with a static's name in it ("... `NAME`
 //!   ..."), against the string literals of the engine that it is made of;
 //! - the compilers build.rs falls back on (build_tools.rs), against the
 //!   README and the crate docs.
@@ -18,6 +18,8 @@
 #[path = "../macros/build_tools.rs"]
 #[allow(dead_code)]
 mod tools;
+
+mod targets_def;
 
 use std::fs;
 use std::path::Path;
@@ -63,19 +65,20 @@ fn flat(text: &str) -> String {
     text.split_whitespace().collect::<Vec<_>>().join(" ")
 }
 
-// ---- macros/core/src/targets.cpp
+// ---- macros/core/src/targets.def
 
-/// One row of `kTargets`.
+/// One row of targets.def.
 #[derive(Debug)]
 struct Target {
     /// The predicate as Rust reads it: `target_os = "linux"`.
     cfg: String,
-    group: String,
     section: String,
     ordered: Option<String>,
-    /// The end of the refusal of a priority, from the constant the row names.
+    /// The end of the refusal of a priority.
     unordered: Option<String>,
     exit: bool,
+    /// Exit functions go to `__cxa_atexit`, with the image's handle.
+    cxa_atexit: bool,
 }
 
 impl Target {
@@ -116,97 +119,18 @@ fn cfg_pairs(cfg: &str) -> Vec<(String, String)> {
     pairs
 }
 
-/// A C++ string literal's contents, from just after its opening quote;
-/// returns the text and the rest after the closing quote.
-fn cpp_string(text: &str) -> (String, &str) {
-    let mut out = String::new();
-    let mut chars = text.char_indices();
-    while let Some((i, c)) = chars.next() {
-        match c {
-            '"' => return (out, &text[i + 1..]),
-            '\\' => out.push(chars.next().expect("an escaped character").1),
-            c => out.push(c),
-        }
-    }
-    panic!("an unterminated string literal: {:?}", text);
-}
-
-/// The fields of one row, split at the commas outside string literals.
-fn row_fields(row: &str) -> Vec<Field> {
-    let mut fields = Vec::new();
-    let mut rest = row.trim();
-    while !rest.is_empty() {
-        if let Some(s) = rest.strip_prefix('"') {
-            let (value, after) = cpp_string(s);
-            fields.push(Field::Str(value));
-            rest = after;
-        } else {
-            let end = rest.find(',').unwrap_or(rest.len());
-            fields.push(Field::Word(rest[..end].trim().to_string()));
-            rest = &rest[end..];
-        }
-        rest = rest.trim_start();
-        rest = rest.strip_prefix(',').unwrap_or(rest).trim_start();
-    }
-    fields
-}
-
-#[derive(Debug)]
-enum Field {
-    Str(String),
-    Word(String),
-}
-
-/// The value of `const char* const NAME = "...";` in targets.cpp.
-fn cpp_constant(source: &str, name: &str) -> String {
-    let decl = format!("const char* const {} = \"", name);
-    let start = source.find(&decl).unwrap_or_else(|| panic!("targets.cpp declares no {}", name));
-    cpp_string(&source[start + decl.len()..]).0
-}
-
 fn targets() -> Vec<Target> {
-    let source = read("macros/core/src/targets.cpp");
-    let start = source.find("kTargets[] = {").expect("targets.cpp has kTargets[]");
-    let body = &source[start + "kTargets[] = {".len()..];
-    let body = &body[..body.find("\n};").expect("kTargets[] ends with `};`")];
-    // Without comments, each row is one `{...}`; none holds a brace.
-    let body: String = body
-        .lines()
-        .map(|line| if line.trim_start().starts_with("//") { "" } else { line })
-        .collect::<Vec<_>>()
-        .join("\n");
-    let mut rows = Vec::new();
-    for chunk in body.split('{').skip(1) {
-        let row = &chunk[..chunk.find('}').expect("a row ends with `}`")];
-        let fields = row_fields(row);
-        let text = |i: usize| match &fields[i] {
-            Field::Str(s) => Some(s.clone()),
-            Field::Word(w) if w == "nullptr" => None,
-            Field::Word(w) => panic!("field {} of {:?} is {}", i, row, w),
-        };
-        let word = |i: usize| match &fields[i] {
-            Field::Word(w) => w.clone(),
-            Field::Str(s) => panic!("field {} of {:?} is the string {:?}", i, row, s),
-        };
-        assert_eq!(fields.len(), 6, "a row of kTargets: {:?}", row);
-        rows.push(Target {
-            cfg: text(0).expect("a predicate"),
-            group: word(1),
-            section: text(2).expect("a section"),
-            ordered: text(3),
-            unordered: match word(4).as_str() {
-                "nullptr" => None,
-                name => Some(cpp_constant(&source, name)),
-            },
-            exit: match word(5).as_str() {
-                "true" => true,
-                "false" => false,
-                other => panic!("the exit flag of {:?} is {}", row, other),
-            },
-        });
-    }
-    assert!(rows.len() > 1, "kTargets read as {:?}", rows);
-    rows
+    targets_def::rows()
+        .into_iter()
+        .map(|row| Target {
+            exit: row.exit_list(),
+            cxa_atexit: row.exit == "CXA_ATEXIT",
+            cfg: row.predicate,
+            section: row.section,
+            ordered: row.ordered,
+            unordered: row.unordered,
+        })
+        .collect()
 }
 
 // ---- the documents' tables
@@ -265,7 +189,7 @@ fn systems(cell: &str) -> Vec<String> {
         .collect()
 }
 
-/// Every disagreement between `kTargets` and one document's table.
+/// Every disagreement between targets.def and one document's table.
 fn table_faults(name: &str, doc: &str, targets: &[Target]) -> Vec<String> {
     let table = match Table::find(doc, "`target_os`") {
         Some(table) => table,
@@ -312,13 +236,13 @@ fn table_faults(name: &str, doc: &str, targets: &[Target]) -> Vec<String> {
         let cxa = row[exit].contains("`__cxa_atexit`");
         let registration = if !t.exit {
             row[exit].contains("#[kesh] is not supported on the current target")
-        } else if t.group == "Group::Apple" {
+        } else if t.cxa_atexit {
             cxa
         } else {
             row[exit].contains("`atexit`") && !cxa
         };
         if !registration {
-            let want = match (t.exit, t.group == "Group::Apple") {
+            let want = match (t.exit, t.cxa_atexit) {
                 (false, _) => "none, #[kesh] refused",
                 (true, true) => "`__cxa_atexit`",
                 (true, false) => "`atexit`",
@@ -336,7 +260,7 @@ fn table_faults(name: &str, doc: &str, targets: &[Target]) -> Vec<String> {
                 row[start_up].contains("#[vorn] is not supported on the current target");
         }
         for system in named.iter().filter(|s| !known.contains(s)) {
-            fault(format!("a row for `{}`, which kTargets does not have", system));
+            fault(format!("a row for `{}`, which targets.def does not have", system));
         }
     }
     if !rest_refused {
@@ -352,7 +276,7 @@ fn targets_tables_follow_the_engine() {
     faults.extend(table_faults("src/lib.rs", &crate_docs(), &targets));
     assert!(
         faults.is_empty(),
-        "the tables disagree with macros/core/src/targets.cpp:\n{}",
+        "the tables disagree with macros/core/src/targets.def:\n{}",
         faults.join("\n")
     );
 }
@@ -360,7 +284,7 @@ fn targets_tables_follow_the_engine() {
 // ---- quoted messages
 
 /// What the compiler printed for the crate's refusals and the parser's
-/// errors, in tests/ui, and the messages targets.cpp composes.
+/// errors, in tests/ui, and the messages composed from targets.def.
 fn known_messages() -> Vec<String> {
     let ui = Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/ui");
     let mut messages = Vec::new();

@@ -21,71 +21,76 @@ use std::process::Command;
 mod macro_lib;
 use macro_lib::{unsafe_spellings, vorn_dylib};
 
-/// What the targets of one family do with the fixture.
+mod targets_def;
+use targets_def::Row;
+
+/// What the targets of one system do with the fixture: what its row of
+/// macros/core/src/targets.def says, or nothing on a target without one.
 struct Family {
-    /// The registration section first, then the placement sections, if any.
-    sections: &'static [&'static str],
+    /// Where the registration goes.
+    section: String,
+    /// Where the entry functions and the exit functions go, if anywhere.
+    startup_code: Option<String>,
+    exit_code: Option<String>,
     /// Where a registration with a priority goes instead: this prefix and the
-    /// priority in five digits.  `None` where a priority is refused.
-    ordered: Option<&'static str>,
+    /// priority in five digits.  `None` where a priority is refused ...
+    ordered: Option<String>,
+    /// ... with a refusal that ends in these words.
+    unordered: Option<String>,
     /// Exit functions are registered with `__cxa_atexit` instead of `atexit`.
     apple: bool,
     supported: bool,
     /// `#[kesh]` works: the C runtime has an exit list.
     exit: bool,
-    /// WebAssembly: each entry function does its work once.
+    /// Each entry function does its work once (WebAssembly).
     wasm: bool,
 }
 
-/// ELF systems whose loader runs `.init_array` and whose linkers group the
-/// start-up and exit code in `.text.startup` / `.text.exit`.
-const LINUX: Family = Family {
-    sections: &[".init_array", ".text.startup", ".text.exit"],
-    ordered: Some(".init_array."),
-    apple: false,
-    supported: true,
-    exit: true,
-    wasm: false,
-};
-const ELF: Family = Family { sections: &[".init_array"], ..LINUX };
-const APPLE: Family =
-    Family { sections: &["__DATA,__mod_init_func"], ordered: None, apple: true, ..LINUX };
-const WINDOWS: Family = Family { sections: &[".CRT$XCU"], ordered: Some(".CRT$XCT"), ..LINUX };
-/// WebAssembly with WASI: wasm-ld runs `.init_array`, wasi-libc has `atexit`.
-const WASI: Family = Family { sections: &[".init_array"], wasm: true, ..LINUX };
-/// WebAssembly without a system: start-up items only.
-const WASM: Family = Family { exit: false, ..WASI };
-const NONE: Family = Family {
-    sections: &[],
-    ordered: None,
-    apple: false,
-    supported: false,
-    exit: false,
-    wasm: false,
-};
+impl Family {
+    /// The family of the row whose predicate is `predicate`; with none, an
+    /// unsupported target.
+    fn of(predicate: Option<&str>, rows: &[Row]) -> Family {
+        let row = predicate.map(|p| {
+            rows.iter().find(|r| r.predicate == p).unwrap_or_else(|| panic!("no row `{p}`"))
+        });
+        Family {
+            section: row.map_or_else(String::new, |r| r.section.clone()),
+            startup_code: row.and_then(|r| r.startup_code.clone()),
+            exit_code: row.and_then(|r| r.exit_code.clone()),
+            ordered: row.and_then(|r| r.ordered.clone()),
+            unordered: row.and_then(|r| r.unordered.clone()),
+            apple: row.map_or(false, |r| r.exit == "CXA_ATEXIT"),
+            supported: row.is_some(),
+            exit: row.map_or(false, Row::exit_list),
+            wasm: row.map_or(false, |r| r.entry == "AGAIN"),
+        }
+    }
+}
 
-const TARGETS: &[(&str, &Family)] = &[
-    ("x86_64-unknown-linux-gnu", &LINUX),
-    ("aarch64-linux-android", &LINUX),
-    ("x86_64-unknown-freebsd", &ELF),
-    ("x86_64-unknown-netbsd", &ELF),
-    ("x86_64-unknown-openbsd", &ELF),
-    ("x86_64-unknown-dragonfly", &ELF),
-    ("x86_64-unknown-illumos", &ELF),
-    ("x86_64-unknown-haiku", &ELF),
-    ("x86_64-apple-darwin", &APPLE),
-    ("aarch64-apple-ios", &APPLE),
-    ("aarch64-apple-visionos", &APPLE),
-    ("aarch64-apple-tvos", &APPLE),
-    ("x86_64-pc-windows-msvc", &WINDOWS),
-    ("x86_64-pc-windows-gnu", &WINDOWS),
-    ("wasm32-wasip1", &WASI),
-    ("wasm32-wasip2", &WASI),
-    ("wasm32-unknown-unknown", &WASM),
-    ("wasm64-unknown-unknown", &WASM),
-    ("wasm32-unknown-emscripten", &NONE),
-    ("wasm32v1-none", &NONE),
-    ("x86_64-unknown-none", &NONE),
+/// One target of each row of targets.def, some of them more, and targets
+/// without one, with the predicate of their row.
+const TARGETS: &[(&str, Option<&str>)] = &[
+    ("x86_64-unknown-linux-gnu", Some("target_os = \"linux\"")),
+    ("aarch64-linux-android", Some("target_os = \"android\"")),
+    ("x86_64-unknown-freebsd", Some("target_os = \"freebsd\"")),
+    ("x86_64-unknown-netbsd", Some("target_os = \"netbsd\"")),
+    ("x86_64-unknown-openbsd", Some("target_os = \"openbsd\"")),
+    ("x86_64-unknown-dragonfly", Some("target_os = \"dragonfly\"")),
+    ("x86_64-unknown-illumos", Some("target_os = \"illumos\"")),
+    ("x86_64-unknown-haiku", Some("target_os = \"haiku\"")),
+    ("x86_64-apple-darwin", Some("target_os = \"macos\"")),
+    ("aarch64-apple-ios", Some("target_os = \"ios\"")),
+    ("aarch64-apple-visionos", Some("target_os = \"visionos\"")),
+    ("aarch64-apple-tvos", Some("target_os = \"tvos\"")),
+    ("x86_64-pc-windows-msvc", Some("windows")),
+    ("x86_64-pc-windows-gnu", Some("windows")),
+    ("wasm32-wasip1", Some("target_os = \"wasi\"")),
+    ("wasm32-wasip2", Some("target_os = \"wasi\"")),
+    ("wasm32-unknown-unknown", Some("all(target_family = \"wasm\", target_os = \"unknown\")")),
+    ("wasm64-unknown-unknown", Some("all(target_family = \"wasm\", target_os = \"unknown\")")),
+    ("wasm32-unknown-emscripten", None),
+    ("wasm32v1-none", None),
+    ("x86_64-unknown-none", None),
 ];
 
 #[derive(PartialEq)]
@@ -211,10 +216,8 @@ fn expected_errors(family: &Family, priority: bool) -> Vec<String> {
             } else if !family.supported || (item.kind == Kind::Exit && !family.exit) {
                 Some(format!("error: #[{attr}] is not supported on the current target"))
             } else if priority && family.ordered.is_none() {
-                Some(format!(
-                    "error: #[{attr}(priority)] is not supported on Apple targets: \
-                     their loader runs start-up code in link order"
-                ))
+                let words = family.unordered.as_deref().unwrap_or("?");
+                Some(format!("error: #[{attr}(priority)] is not supported on {words}"))
             } else {
                 None
             }
@@ -227,27 +230,24 @@ fn expected_errors(family: &Family, priority: bool) -> Vec<String> {
 /// The `(section, item)` pairs that `family` should end up with, in the
 /// fixture's order.
 fn expected_placements(family: &Family, priority: bool) -> Vec<(String, String)> {
-    let (default, placements) = family.sections.split_first().unwrap_or((&"", &[]));
-    let startup = placements.contains(&".text.startup");
-    let exit = placements.contains(&".text.exit");
     let mut want = Vec::new();
     for item in ITEMS {
         let name = item.registration();
-        let section = match (&item.place, family.ordered) {
+        let section = match (&item.place, family.ordered.as_deref()) {
             (Place::Own(section), _) => section.to_string(),
             // No section where the target is not supported.
             _ if !family.supported => continue,
             (Place::Target(n), Some(prefix)) if priority => format!("{prefix}{n:05}"),
-            _ => default.to_string(),
+            _ => family.section.clone(),
         };
         // The registration static, then inside its initializer the entry and
         // inside the entry of `#[kesh]` the shutdown function.
         want.push((section, format!("static {name}")));
-        if startup {
-            want.push((".text.startup".to_owned(), format!("fn {name}")));
+        if let Some(code) = &family.startup_code {
+            want.push((code.clone(), format!("fn {name}")));
         }
-        if exit && item.kind == Kind::Exit {
-            want.push((".text.exit".to_owned(), format!("fn {name}")));
+        if let (Some(code), Kind::Exit) = (&family.exit_code, &item.kind) {
+            want.push((code.clone(), format!("fn {name}")));
         }
     }
     want
@@ -492,9 +492,19 @@ fn check(family: &Family, priority: bool, out: &Output) -> Vec<String> {
 fn each_target_keeps_its_own_sections_and_exit_registration() {
     let dylib = vorn_dylib();
     let fixture = Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/targets/fixture.rs");
+    let rows = targets_def::rows();
+    for row in &rows {
+        assert!(
+            TARGETS.iter().any(|&(_, p)| p == Some(row.predicate.as_str())),
+            "no target here for the row `{}` of targets.def",
+            row.predicate
+        );
+    }
+    let families: Vec<(&str, Family)> =
+        TARGETS.iter().map(|&(t, p)| (t, Family::of(p, &rows))).collect();
     let runs: Vec<(&str, &Family, bool)> = [false, true]
         .into_iter()
-        .flat_map(|priority| TARGETS.iter().map(move |&(t, f)| (t, f, priority)))
+        .flat_map(|priority| families.iter().map(move |(t, f)| (*t, f, priority)))
         .collect();
     // One compiler per run, all at once.
     let failures: Vec<String> = std::thread::scope(|s| {

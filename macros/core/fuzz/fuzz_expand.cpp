@@ -1,10 +1,13 @@
 // libFuzzer target over the C entry point.
 //
 // The input is Rust text, lexed the way the compiler would hand it to the
-// attribute; a first byte below 0x09 is not text but picks a mode:
+// attribute, `$crate` as the one identifier the compiler makes of it in a
+// macro's expansion (tools/notation.h); a first byte below 0x09 is not text
+// but picks a mode:
 //
 //   0x00        the rest is a whole item
-//   0x01        the rest is raw input records, handed over unchecked
+//   0x01        the rest is raw input records, handed over unchecked (the
+//               dictionary has a `$crate` identifier's record)
 //   0x02        the rest is the type of `static X: ... = 0;`
 //   0x03        the rest is the initializer of `static X: u8 = ...;`
 //   0x04        the rest follows `fn f` (generics, parameters, return type,
@@ -22,13 +25,15 @@
 //   - every answer has a buffer and a status of abi.h; every status but
 //     VORN_OK carries a message, a syntax error's record is one of the
 //     input's or -1;
-//   - malformed records always answer VORN_INTERNAL, records the bridge can
-//     write never do;
+//   - malformed records always answer VORN_INTERNAL, well-formed ones never
+//     do (an identifier's text is taken as it comes, and only the item's
+//     name must be a name);
 //   - the C entry point answers what the C++ entry answers for the same
 //     tokens and options;
 //   - a template lexes, has no `@` (an unfilled placeholder of a
-//     generator), and every hole names a tree of the input (a token that
-//     exists and is no Close); two holes name the same tree or trees apart;
+//     generator), and every hole names a tree of the item or of the
+//     attribute's tokens (a token that exists and is no Close); two holes
+//     name the same tree or trees apart;
 //   - for items that came from text: the filled template prints to text
 //     that lexes to the same tokens again (invisible delimiters print as
 //     nothing).
@@ -42,6 +47,7 @@
 #include "abi.h"
 #include "lexer.h"
 #include "lib.h"
+#include "notation.h"
 #include "printer.h"
 #include "records.h"
 #include "resolve.h"
@@ -116,22 +122,6 @@ Tokens visible(const Tokens& ts) {
   return r;
 }
 
-// True when every identifier is one the compiler can make: its text as
-// displayed lexes to that one identifier.  The engine writes the user's
-// name into derived names as text, so only such names make templates that
-// lex; the bridge sends no others.
-bool identifiers_are_identifiers(const Tokens& ts) {
-  for (const Token& t : ts) {
-    if (t.kind != Kind::Ident) continue;
-    Tokens one;
-    vorn::LexError err;
-    if (!vorn::lex(vorn::display(t), one, err) || one.size() != 1 ||
-        one[0].kind != Kind::Ident || one[0].raw != t.raw || one[0].text != t.text)
-      return false;
-  }
-  return true;
-}
-
 std::string call_name(std::uint32_t attr, std::uint32_t flags) {
   return std::string(attr == VORN_ATTR_VORN ? "#[vorn]" : "#[kesh]") +
          (flags & VORN_FLAG_USED_LINKER ? " used_linker" : "") +
@@ -139,12 +129,20 @@ std::string call_name(std::uint32_t attr, std::uint32_t flags) {
          (flags & VORN_FLAG_TRACE ? " trace" : "");
 }
 
-// The checks on one answer for well-formed records.  `bridge` says they are
-// records the bridge can write (every template property holds), `relex`
-// asks for the print / lex round trip, which only text that came from the
-// lexer can make.
+// A `$` and then `crate`, which the notation reads back as one identifier:
+// None groups printed as nothing can put them side by side.
+bool dollar_crate(const Tokens& ts) {
+  for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
+    if (vorn::is_punct(ts[i], '$') && vorn::is_ident(ts[i + 1], "crate")) return true;
+  }
+  return false;
+}
+
+// The checks on one answer for well-formed records.  `relex` asks for the
+// print / lex round trip, which only text that came from the lexer can
+// make.
 void check_answer(std::uint32_t attr, std::uint32_t flags, const Tokens& args,
-                  const Tokens& input, const vorn_records::Answer& a, bool bridge, bool relex) {
+                  const Tokens& input, const vorn_records::Answer& a, bool relex) {
   const std::string name = call_name(attr, flags);
   if (!a.buffer) violated(name + ": no buffer");
   vorn_records::Decoded d;
@@ -160,7 +158,7 @@ void check_answer(std::uint32_t attr, std::uint32_t flags, const Tokens& args,
 
   vorn::Options opt;
   opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
-  opt.unsafe_forms = (flags & VORN_FLAG_UNSAFE_FORMS) != 0;
+  opt.unsafe_spellings = (flags & VORN_FLAG_UNSAFE_FORMS) != 0;
   opt.trace = (flags & VORN_FLAG_TRACE) != 0;
   const vorn::Expansion e =
       vorn::expand(attr == VORN_ATTR_VORN ? vorn::Attr::Vorn : vorn::Attr::Kesh, args, input, opt);
@@ -173,28 +171,28 @@ void check_answer(std::uint32_t attr, std::uint32_t flags, const Tokens& args,
   if (d.text != vorn::std_str(e.text) || d.message != vorn::std_str(e.message) ||
       (a.status == VORN_SYNTAX && d.at != e.at))
     violated(name + ": the C entry point and the C++ entry answer differently");
-  if (a.status != VORN_OK || !bridge) return;
+  if (a.status != VORN_OK) return;
 
   if (d.text.find('@') != std::string::npos) violated(name + ": `@` in the template: " + d.text);
-  const vorn::Resolved r = vorn::resolve(d.text, input);
+  const vorn::Resolved r = vorn::resolve(d.text, input, args);
   if (!r.ok) violated(name + ": " + r.error + " in the template: " + d.text);
   for (const vorn::Hole& h : r.holes) {
     for (const vorn::Hole& k : r.holes) {
-      const auto hb = static_cast<std::size_t>(h.tree), kb = static_cast<std::size_t>(k.tree);
-      if (hb < kb && kb < vorn::next_tree(input, hb))
+      if (h.tree < k.tree && static_cast<std::size_t>(k.tree - h.tree) < h.size)
         violated(name + ": hole $" + std::to_string(k.tree) + " inside hole $" +
                  std::to_string(h.tree));
     }
   }
-  if (!relex) return;
+  const Tokens printable = visible(r.tokens);
+  if (!relex || dollar_crate(printable)) return;
 
   const std::string text = vorn::print(r.tokens);
-  Tokens again;
+  vorn::Notated again_notated;
   vorn::LexError err;
-  if (!vorn::lex(text, again, err))
+  if (!vorn::lex_notated(text, vorn::kCrateOnly, false, again_notated, err))
     violated(name + ": the printed expansion does not lex: " + err.message + " at " +
              std::to_string(err.offset) + " in: " + text);
-  const Tokens printable = visible(r.tokens);
+  const Tokens& again = again_notated.tokens;
   const long diff = first_difference(again, printable);
   if (diff >= 0)
     violated(name + ": the printed expansion lexes differently at token " +
@@ -212,15 +210,13 @@ void fuzz_records(const std::uint8_t* p, std::size_t n) {
   Tokens input;
   std::string why;
   const bool well_formed = vorn_records::decode_input(p, n, input, why);
-  const bool bridge = well_formed && identifiers_are_identifiers(input);
   shown = "<" + std::to_string(n) + " bytes of records" +
-          (well_formed ? bridge ? ">" : ", identifiers that are none>"
-                       : ", malformed: " + why + ">");
+          (well_formed ? ">" : ", malformed: " + why + ">");
   for (std::uint32_t attr : kAttrs) {
     for (std::uint32_t flags : kFlags) {
       const vorn_records::Answer a = vorn_records::call(attr, flags, nullptr, 0, p, n);
       if (well_formed) {
-        check_answer(attr, flags, Tokens(), input, a, bridge, false);
+        check_answer(attr, flags, Tokens(), input, a, false);
       } else if (a.status != VORN_INTERNAL || a.bytes.empty() || !a.buffer) {
         violated(call_name(attr, flags) + ": malformed records (" + why + ") give status " +
                  std::to_string(a.status) + ": " + a.bytes);
@@ -229,42 +225,26 @@ void fuzz_records(const std::uint8_t* p, std::size_t n) {
   }
 }
 
-// `$` followed by `(...)` becomes an invisible group around the contents.
-// The punctuation before it is no longer joint: it was joint only to the `$`.
-void make_fragments(Tokens& ts) {
-  Tokens r;
-  r.reserve(ts.size());
-  for (std::size_t i = 0; i < ts.size(); ++i) {
-    if (vorn::is_punct(ts[i], '$') && i + 1 < ts.size() &&
-        vorn::is_open(ts[i + 1], vorn::Delim::Paren)) {
-      ts[static_cast<std::size_t>(ts[i + 1].match)].delim = vorn::Delim::None;
-      ts[i + 1].delim = vorn::Delim::None;
-      if (!r.empty() && r.back().kind == Kind::Punct) r.back().joint = false;
-      continue;
-    }
-    r.push_back(ts[i]);
-  }
-  vorn::link_groups(r);
-  ts = std::move(r);
-}
-
 // `text` as the item, `args_text` as the tokens inside the attribute's
 // parentheses; `$(...)` is an invisible group in the item when `fragments`,
 // and in the attribute's tokens always.
 void fuzz_text(const std::string& text, bool fragments = false,
                const std::string& args_text = std::string()) {
-  Tokens input, args;
+  vorn::Notated item, attr_tokens;
   vorn::LexError err;
-  if (!vorn::lex(text, input, err) || !vorn::lex(args_text, args, err)) return;
-  if (fragments) make_fragments(input);
-  make_fragments(args);
+  if (!vorn::lex_notated(text, fragments ? vorn::kFragments : vorn::kCrateOnly, false, item,
+                         err) ||
+      !vorn::lex_notated(args_text, vorn::kFragments, false, attr_tokens, err))
+    return;
+  const Tokens& input = item.tokens;
+  const Tokens& args = attr_tokens.tokens;
   shown = args_text.empty() ? text : "#[...(" + args_text + ")] " + text;
   const std::string records = vorn_records::encode_input(input);
   const std::string arg_records = vorn_records::encode_input(args);
   for (std::uint32_t attr : kAttrs) {
     for (std::uint32_t flags : kFlags) {
       check_answer(attr, flags, args, input,
-                   vorn_records::call(attr, flags, records, arg_records), true, true);
+                   vorn_records::call(attr, flags, records, arg_records), true);
     }
   }
 }

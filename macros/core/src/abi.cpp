@@ -1,5 +1,6 @@
-// The C entry point: decodes the bridge's records, runs an entry, encodes
-// the answer.  Nothing thrown inside crosses it.
+// The C entry point: the decode phase (the bridge's records to tokens, its
+// groups linked), the C++ entry (lib.h), the answer encoded.  Nothing
+// thrown inside crosses it.
 #include "abi.h"
 
 #include <cstdlib>
@@ -11,6 +12,8 @@
 namespace vorn {
 namespace {
 
+// The records of one stream as tokens, as `expand` takes them: every group
+// linked.  False, with the reason, for records the format does not allow.
 bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
   std::size_t i = 0;
   while (i < n) {
@@ -84,6 +87,14 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
   return true;
 }
 
+Options options(std::uint32_t flags) {
+  Options opt;
+  opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
+  opt.unsafe_spellings = (flags & VORN_FLAG_UNSAFE_FORMS) != 0;
+  opt.trace = (flags & VORN_FLAG_TRACE) != 0;
+  return opt;
+}
+
 void put32(Str& o, std::uint32_t v) {
   for (int k = 0; k < 4; ++k) o.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
 }
@@ -136,12 +147,8 @@ extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
       return hand_over("malformed token records (" + why + ")",
                        VORN_INTERNAL, output, output_len);
     }
-    Options opt;
-    opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
-    opt.unsafe_forms = (flags & VORN_FLAG_UNSAFE_FORMS) != 0;
-    opt.trace = (flags & VORN_FLAG_TRACE) != 0;
     const Expansion e =
-        expand(attr == VORN_ATTR_VORN ? Attr::Vorn : Attr::Kesh, attr_ts, ts, opt);
+        expand(attr == VORN_ATTR_VORN ? Attr::Vorn : Attr::Kesh, attr_ts, ts, options(flags));
     switch (e.status) {
       case Expansion::Status::Ok: return hand_over(e.text, VORN_OK, output, output_len);
       case Expansion::Status::Syntax:

@@ -47,25 +47,17 @@ inline void* allocate(std::size_t n, std::size_t size) {
   return allocate(n * size);
 }
 
-// A growable array.  Elements move when it grows, so pointers into it do
-// not survive a push.  When an element's copy throws, nothing leaks: a
-// constructor releases what it built, push_back leaves the array as it was,
-// and assignment leaves the elements copied so far.  Moving an element must
+// A growable array, moved but never copied.  Elements move when it grows,
+// so pointers into it do not survive a push.  When an element's copy
+// throws, push_back leaves the array as it was.  Moving an element must
 // not throw.
 template <class T>
 class Vec {
  public:
   Vec() = default;
-  Vec(const T* b, const T* e) { copy_in(b, e); }
-  Vec(const Vec& o) { copy_in(o.begin(), o.end()); }
+  Vec(const Vec&) = delete;
   Vec(Vec&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_) { o.p_ = nullptr, o.n_ = o.cap_ = 0; }
-  Vec& operator=(const Vec& o) {
-    if (this != &o) {
-      clear();
-      append(o.begin(), o.end());
-    }
-    return *this;
-  }
+  Vec& operator=(const Vec&) = delete;
   Vec& operator=(Vec&& o) noexcept {
     if (this != &o) {
       release();
@@ -120,35 +112,12 @@ class Vec {
       ++n_;
     }
   }
-  T& emplace_back() {
-    if (n_ == cap_) grow();
-    T* e = new (p_ + n_) T();
-    ++n_;
-    return *e;
-  }
   void pop_back() { p_[--n_].~T(); }
   void clear() {
     while (n_) pop_back();
   }
  private:
   void grow() { reserve(cap_ ? 2 * cap_ : 8); }
-  // The size counts an element once its constructor has returned.
-  void append(const T* b, const T* e) {
-    reserve(n_ + static_cast<std::size_t>(e - b));
-    for (; b != e; ++b) {
-      new (p_ + n_) T(*b);
-      ++n_;
-    }
-  }
-  // In a constructor, which runs no destructor when it throws.
-  void copy_in(const T* b, const T* e) {
-    try {
-      append(b, e);
-    } catch (...) {
-      release();
-      throw;
-    }
-  }
   void release() {
     clear();
     std::free(p_);
@@ -168,13 +137,6 @@ class Str {
   Str() = default;
   Str(const char* s) { assign(s, std::strlen(s)); }  // NOLINT: converts like std::string
   Str(const char* s, std::size_t n) { assign(s, n); }
-  Str(std::size_t n, char c) { assign(n, c); }
-  // From any string with data() and size(), such as Str in tests.
-  template <class S, class = decltype(static_cast<const S*>(nullptr)->data() +
-                                      static_cast<const S*>(nullptr)->size())>
-  Str(const S& s) {  // NOLINT
-    assign(s.data(), s.size());
-  }
   Str(const Str& o) { assign(o.data(), o.size()); }
   Str(Str&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_) { o.p_ = nullptr, o.n_ = o.cap_ = 0; }
   Str& operator=(const Str& o) {
@@ -194,12 +156,10 @@ class Str {
   std::size_t size() const { return n_; }
   bool empty() const { return n_ == 0; }
   const char* data() const { return p_ ? p_ : ""; }
-  const char* c_str() const { return data(); }
   char operator[](std::size_t i) const { return p_[i]; }
   char& operator[](std::size_t i) { return p_[i]; }
   const char* begin() const { return data(); }
   const char* end() const { return data() + n_; }
-  char back() const { return p_[n_ - 1]; }
 
   void clear() {
     n_ = 0;
@@ -217,14 +177,6 @@ class Str {
     clear();
     return append(s, n);
   }
-  Str& assign(std::size_t n, char c) {
-    clear();
-    reserve(n);
-    std::memset(p_, c, n);
-    n_ = n;
-    p_[n_] = '\0';
-    return *this;
-  }
   // `s` may point into this string.
   Str& append(const char* s, std::size_t n) {
     if (n >= cap_ - n_) {  // no room for the bytes and the NUL
@@ -241,11 +193,6 @@ class Str {
   Str& operator+=(const char* s) { return append(s, std::strlen(s)); }
   Str& operator+=(char c) { return append(&c, 1); }
   void push_back(char c) { append(&c, 1); }
-  Str& insert(std::size_t pos, std::size_t n, char c) {
-    Str r(p_, pos);
-    r.append(Str(n, c).data(), n).append(data() + pos, n_ - pos);
-    return *this = move(r);
-  }
 
   Str substr(std::size_t pos, std::size_t n = npos) const {
     if (pos > n_) pos = n_;
@@ -258,10 +205,6 @@ class Str {
   friend bool operator==(const Str& a, const char* b) {
     return a.n_ == std::strlen(b) && std::memcmp(a.data(), b, a.n_) == 0;
   }
-  friend bool operator==(const char* a, const Str& b) { return b == a; }
-  friend bool operator!=(const Str& a, const Str& b) { return !(a == b); }
-  friend bool operator!=(const Str& a, const char* b) { return !(a == b); }
-  friend bool operator!=(const char* a, const Str& b) { return !(b == a); }
   friend Str operator+(Str a, const Str& b) { return move(a += b); }
   friend Str operator+(Str a, const char* b) { return move(a += b); }
   friend Str operator+(Str a, char b) { return move(a += b); }

@@ -1,4 +1,4 @@
-// The annotated item, read from the user's tokens.
+// The parse phase: the annotated item, read from the user's tokens.
 //
 // The compiler has parsed the item before the attribute runs, so the parser
 // only finds the parts that the expansions re-emit or the checks read: it
@@ -78,15 +78,13 @@ struct ParseError {
   std::int32_t at = -1;
 };
 
-// The tokens' kinds are input kinds and every Open and Close is linked to
-// its partner (`match`), as `link_groups` leaves them; false, with the
-// error, otherwise.  Every walk over tokens relies on it.
-bool check_groups(const Tokens& ts, ParseError& err);
-
-// One item: a function with a body, a static, or anything else (not read
-// further).  The whole stream must be that item.
+// The parse phase.  The tokens' groups are linked (see `expand`, lib.h).
+// For #[vorn]: one item, a function with a body, a static, or anything else
+// (not read further, and refused by the checks).  The whole stream must be
+// that item.
 bool parse_item(const Tokens& input, Item& item, ParseError& err);
-// One function item with a body; any other item is a syntax error.
+// For #[kesh]: one function item with a body; any other item is a syntax
+// error.
 bool parse_fn_item(const Tokens& input, FnItem& item, ParseError& err);
 
 }  // namespace vorn

@@ -1,73 +1,32 @@
-// The entry operation: the item parsed, dispatched by kind to its generator,
-// and the identifiers the generators derive.
+// The entry: the phases in order.  The tokens were decoded (abi.cpp) or
+// lexed by the caller; each later phase answers or hands on to the next.
 #include "lib.h"
+
+#include "generate.h"
+#include "item.h"
+#include "rules.h"
 
 namespace vorn {
 
-const char* const kSuffixVorn = "___rust_vorn___vorn";
-const char* const kSuffixKesh = "___rust_kesh___kesh";
-
-Str derive_ident(const Token& name, const char* suffix) { return display(name) + suffix; }
-
-namespace {
-
-Expansion syntax_error(const ParseError& err) {
-  Expansion e;
-  e.status = Expansion::Status::Syntax;
-  e.message = err.message;
-  e.at = err.at;
-  return e;
-}
-
-// A refusal carries no tokens: the generators write their output only after
-// every check has passed.
-Expansion refused(const Refusal& r) {
-  Expansion e;
-  e.status = Expansion::Status::Refused;
-  e.message = r.message;
-  return e;
-}
-
-// The item's name becomes derived text, so it must be a name: the parser
-// found an identifier there, and only a fault of the exchange could make it
-// anything else.
-bool check_name(const Tokens& input, std::int32_t name, ParseError& err) {
-  if (is_name_text(input[static_cast<std::size_t>(name)].text)) return true;
-  err.message = "expected identifier";
-  err.at = name;
-  return false;
-}
-
-}  // namespace
-
-Expansion expand(Attr a, const Tokens& args, const Tokens& input, const Options& opt) {
+Expansion expand(Attr a, const Tokens& attr_tokens, const Tokens& item_tokens,
+                 const Options& opt) {
+  Item item;
   ParseError err;
-  // The attribute's own tokens are walked like the item's, so they are
-  // checked alike; an error among them points at the attribute.
-  if (!check_groups(args, err)) {
-    err.at = -1;
-    return syntax_error(err);
+  const bool parsed = a == Attr::Vorn ? parse_item(item_tokens, item, err)
+                                      : parse_fn_item(item_tokens, item.fn, err);
+  if (!parsed) {
+    Expansion e;
+    e.status = Expansion::Status::Syntax;
+    e.message = err.message;
+    e.at = err.at;
+    return e;
   }
+  if (a == Attr::Kesh) item.kind = ItemKind::Fn;
+  Checked checked = check(a, attr_tokens, item_tokens, move(item));
+  if (!checked.planned) return checked.denial;
   Expansion e;
-  Refusal r;
-  bool ok = false;
-  if (a == Attr::Vorn) {
-    Item item;
-    if (!parse_item(input, item, err)) return syntax_error(err);
-    if (!check_vorn_kind(item, r)) return refused(r);
-    if (!check_name(input, item.kind == ItemKind::Fn ? item.fn.name : item.stat.name, err)) {
-      return syntax_error(err);
-    }
-    ok = item.kind == ItemKind::Fn
-             ? generate_startup_fn(args, input, item.fn, opt, e.text, r)
-             : generate_startup_static(args, input, item.stat, opt, e.text, r);
-  } else {
-    FnItem item;
-    if (!parse_fn_item(input, item, err)) return syntax_error(err);
-    if (!check_name(input, item.name, err)) return syntax_error(err);
-    ok = generate_shutdown(args, input, item, opt, e.text, r);
-  }
-  return ok ? e : refused(r);
+  e.text = generate(checked.plan, item_tokens, opt);
+  return e;
 }
 
 }  // namespace vorn

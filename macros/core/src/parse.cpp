@@ -1,4 +1,4 @@
-// The item parser.  It walks one nesting level at a time with a cursor and
+// The parse phase: the item parser.  It walks one nesting level at a time with a cursor and
 // steps over every group as a whole tree (through `match`), so neither deep
 // types nor deep bodies cost stack.
 
@@ -112,49 +112,6 @@ struct Angles {
     after_minus = is_punct(t, '-') && t.joint;
   }
 };
-
-}  // namespace
-
-// The delimiters must pair up before `match` can be trusted; the bridge and
-// the test lexer always deliver them so.
-bool check_groups(const Tokens& ts, ParseError& err) {
-  if (ts.size() > kMaxTokens) {
-    err.message = "input too large";
-    err.at = -1;
-    return false;
-  }
-  Vec<std::size_t> open;
-  for (std::size_t i = 0; i < ts.size(); ++i) {
-    const Token& t = ts[i];
-    if (static_cast<int>(t.kind) > VORN_RECORD_CLOSE) {
-      err.message = "unexpected token kind in the input";
-      err.at = idx(i);
-      return false;
-    }
-    bool ok = true;
-    if (t.kind == Kind::Open) {
-      ok = t.match > idx(i) && static_cast<std::size_t>(t.match) < ts.size();
-      open.push_back(i);
-    } else if (t.kind == Kind::Close) {
-      ok = !open.empty() && static_cast<std::size_t>(t.match) == open.back() &&
-           ts[open.back()].match == idx(i) && ts[open.back()].delim == t.delim;
-      if (ok) open.pop_back();
-    }
-    if (!ok) {
-      err.message = "unbalanced delimiters";
-      err.at = idx(i);
-      return false;
-    }
-  }
-  if (!open.empty()) {
-    err.message = "unbalanced delimiters";
-    err.at = idx(open.back());
-    return false;
-  }
-  return true;
-}
-
-namespace {
 
 // A path `::? a :: b ...` at the start of `in`, inside any None groups that
 // open there (a `$m:meta` fragment).  False when an identifier is missing;
@@ -377,7 +334,6 @@ Cur whole(const Tokens& ts) {
 
 bool parse_item(const Tokens& input, Item& item, ParseError& err) {
   item = Item();
-  if (!check_groups(input, err)) return false;
   Parser p(input, err);
   Cur c = whole(input);
   Vec<Attribute> attrs;
@@ -404,7 +360,6 @@ bool parse_item(const Tokens& input, Item& item, ParseError& err) {
 
 bool parse_fn_item(const Tokens& input, FnItem& item, ParseError& err) {
   item = FnItem();
-  if (!check_groups(input, err)) return false;
   Parser p(input, err);
   Cur c = whole(input);
   if (!parse_attrs(p, c, item.attrs)) return false;

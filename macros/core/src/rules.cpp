@@ -1,30 +1,40 @@
-// Every refusal rule and its message, in one place.  The order they apply in
-// is their callers' (the entries in lib.cpp, the generators): all of them
-// run before any identifier is derived or any token built.
-#include "lib.h"
+// The check phase: every refusal rule and its message, in one place, and
+// the plan they let through.  The rules return a refusal's message, empty
+// when the item passes; `check` applies them in their order and stops at
+// the first refusal.
+#include "rules.h"
+
 #include "template.h"
 
 namespace vorn {
 
-bool check_vorn_kind(const Item& item, Refusal& r) {
-  if (item.kind == ItemKind::Other) {
-    return r.refuse("#[vorn] items must be functions or static globals");
+const char* const kSuffixVorn = "___rust_vorn___vorn";
+const char* const kSuffixKesh = "___rust_kesh___kesh";
+
+namespace {
+
+bool is_name_text(const Str& s) {
+  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+  for (char ch : s) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    const bool word = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                      (c >= '0' && c <= '9') || c >= 0x80;
+    if (!word) return false;
   }
   return true;
 }
 
+// `#[NAME] ` of a message.
+Str head_of(Attr a) { return Str("#[") + attr_name(a) + "] "; }
+
 // The shape of a function under either attribute; the first failing check
 // decides the message.
-bool validate_item(const char* name, const FnItem& item, Refusal& r) {
-  Str head = "#[";
-  head += name;
-  if (item.vis.written) return r.refuse(head + "] methods must not have visibility modifiers");
-  if (item.param_count > 0) return r.refuse(head + "] methods may not have parameters");
-  if (item.has_return) return r.refuse(head + "] methods must not have return types");
-  return true;
+Str shape_refusal(Attr a, const FnItem& item) {
+  if (item.vis.written) return head_of(a) + "methods must not have visibility modifiers";
+  if (item.param_count > 0) return head_of(a) + "methods may not have parameters";
+  if (item.has_return) return head_of(a) + "methods must not have return types";
+  return Str();
 }
-
-namespace {
 
 // Raw or not: the compiler reads `r#no_mangle` as `no_mangle`.
 bool any_segment(const Tokens& input, const Vec<std::int32_t>& path, const char* word) {
@@ -35,28 +45,24 @@ bool any_segment(const Tokens& input, const Vec<std::int32_t>& path, const char*
   return false;
 }
 
-}  // namespace
-
-// A start-up static is computed once and only read, and its name is a
-// zero-sized wrapper: exporting that name unmangled would hand C code the
-// wrapper, not the value.  `no_mangle` and `export_name` count as any
+// A start-up static is the run-time crate's storage, computed once and only
+// read: exporting it under a symbol of its own would hand C code the
+// storage, not the value.  `no_mangle` and `export_name` count as any
 // segment of an attribute's path, or of the path inside `unsafe(...)`, in
 // either spelling (`r#no_mangle` is honoured as `no_mangle`).
-bool check_static(const Tokens& input, const StaticItem& item, Refusal& r) {
-  if (item.mut_kw >= 0) return r.refuse("#[vorn]-annotated static objects must not be mutable");
+Str static_refusal(const Tokens& input, const StaticItem& item) {
+  if (item.mut_kw >= 0) return "#[vorn]-annotated static objects must not be mutable";
   for (const Attribute& a : item.attrs) {
     if (any_segment(input, a.path, "no_mangle") || any_segment(input, a.inner_path, "no_mangle")) {
-      return r.refuse("#[vorn]-annotated static objects do not support #[no_mangle]");
+      return "#[vorn]-annotated static objects do not support #[no_mangle]";
     }
     if (any_segment(input, a.path, "export_name") ||
         any_segment(input, a.inner_path, "export_name")) {
-      return r.refuse("#[vorn]-annotated static objects do not support #[export_name]");
+      return "#[vorn]-annotated static objects do not support #[export_name]";
     }
   }
-  return true;
+  return Str();
 }
-
-namespace {
 
 // The value of an unsuffixed integer literal (decimal, 0x, 0o or 0b, with
 // `_` separators), or -1 for any other literal.  Values past kMaxPriority
@@ -85,10 +91,6 @@ long integer_value(const Str& text) {
   return digits ? value : -1;
 }
 
-}  // namespace
-
-namespace {
-
 // A plain or raw string literal without a suffix: `"..."`, `r"..."`,
 // `r#"..."#`.
 bool is_string_literal(const Str& text) {
@@ -108,19 +110,19 @@ bool is_string_literal(const Str& text) {
 
 // The literal of `NAME = literal` in [start, end), looking through a
 // `$n:literal` fragment, or -1.
-std::int32_t assigned_literal(const Tokens& args, std::size_t start, std::size_t end) {
-  if (end < start + 3 || !is_punct(args[start + 1], '=')) return -1;
-  const std::int32_t lit = single(args, start + 2, Kind::Literal);
-  if (lit < 0 || next_tree(args, start + 2) != end) return -1;
+std::int32_t assigned_literal(const Tokens& ts, std::size_t start, std::size_t end) {
+  if (end < start + 3 || !is_punct(ts[start + 1], '=')) return -1;
+  const std::int32_t lit = single(ts, start + 2, Kind::Literal);
+  if (lit < 0 || next_tree(ts, start + 2) != end) return -1;
   return lit;
 }
 
 // The tokens of [begin, end) with macro fragments' None groups looked
 // through, or false at any other group.
-bool leaves(const Tokens& args, std::size_t begin, std::size_t end, Vec<std::size_t>& out) {
+bool leaves(const Tokens& ts, std::size_t begin, std::size_t end, Vec<std::size_t>& out) {
   for (std::size_t i = begin; i < end; ++i) {
-    if (args[i].kind == Kind::Open || args[i].kind == Kind::Close) {
-      if (args[i].delim != Delim::None) return false;
+    if (ts[i].kind == Kind::Open || ts[i].kind == Kind::Close) {
+      if (ts[i].delim != Delim::None) return false;
       continue;
     }
     out.push_back(i);
@@ -129,19 +131,19 @@ bool leaves(const Tokens& args, std::size_t begin, std::size_t end, Vec<std::siz
 }
 
 // `::` at leaf k, as the compiler hands it over: a joint `:` and a `:`.
-bool path_sep(const Tokens& args, const Vec<std::size_t>& l, std::size_t k) {
-  return k + 1 < l.size() && is_punct(args[l[k]], ':') && args[l[k]].joint &&
-         is_punct(args[l[k + 1]], ':');
+bool path_sep(const Tokens& ts, const Vec<std::size_t>& l, std::size_t k) {
+  return k + 1 < l.size() && is_punct(ts[l[k]], ':') && ts[l[k]].joint &&
+         is_punct(ts[l[k + 1]], ':');
 }
 
 // The leaves are a path: an optional leading `::`, then identifiers
 // (`$crate` and keywords among them) separated by `::`.
-bool is_path(const Tokens& args, const Vec<std::size_t>& l) {
-  std::size_t k = path_sep(args, l, 0) ? 2 : 0;
+bool is_path(const Tokens& ts, const Vec<std::size_t>& l) {
+  std::size_t k = path_sep(ts, l, 0) ? 2 : 0;
   for (;;) {
-    if (k >= l.size() || args[l[k]].kind != Kind::Ident) return false;
+    if (k >= l.size() || ts[l[k]].kind != Kind::Ident) return false;
     if (++k == l.size()) return true;
-    if (!path_sep(args, l, k)) return false;
+    if (!path_sep(ts, l, k)) return false;
     k += 2;
   }
 }
@@ -168,72 +170,107 @@ Str path_in_literal(const Str& text) {
   }
 }
 
-}  // namespace
-
-// The attribute's tokens are a comma-separated list at their top level; an
-// element that starts with the word `priority` must be exactly
-// `priority = N`, one that starts with `link_section` exactly
-// `link_section = "NAME"`, and each may stand there once.  Anything else is
-// ignored.
-bool check_args(Attr a, const Tokens& args, std::size_t base, Args& out, Refusal& r) {
+// The attribute's arguments (see Args): each element of the list at the
+// top level of `attr_tokens`, looking through the None groups of macro
+// fragments (`#[vorn($m)]` with a `$m:meta`).  A path's holes number the
+// attribute's records from `base`: they follow the item's.
+Str read_args(Attr a, const Tokens& attr_tokens, std::size_t base, Args& out) {
   out = Args();
-  const Str head = Str("#[") + attr_name(a) + "] ";
-  const Str crate_message = head + "crate must be a path, or a string literal holding one";
+  const Str crate_message = head_of(a) + "crate must be a path, or a string literal holding one";
   bool crate_seen = false;
-  const Str priority_message = head + "priority must be an integer from " +
+  const Str priority_message = head_of(a) + "priority must be an integer from " +
                                to_str(kMinPriority) + " to " + to_str(kMaxPriority);
-  const Str section_message = head + "link_section must be a string literal";
+  const Str section_message = head_of(a) + "link_section must be a string literal";
   bool section_seen = false;
-  std::size_t i = 0, last = args.size();
-  look_through(args, i, last);
+  std::size_t i = 0, last = attr_tokens.size();
+  look_through(attr_tokens, i, last);
   while (i < last) {
     std::size_t start = i;
-    while (i < last && !is_punct(args[i], ',')) i = next_tree(args, i);
+    while (i < last && !is_punct(attr_tokens[i], ',')) i = next_tree(attr_tokens, i);
     std::size_t end = i;
     if (i < last) ++i;  // the `,`
-    look_through(args, start, end);  // `#[vorn($m)]` with a `$m:meta`
+    look_through(attr_tokens, start, end);
     if (start == end) continue;
-    if (is_ident(args[start], "priority")) {
-      if (out.priority != 0) return r.refuse(priority_message);  // a second one
-      const std::int32_t lit = assigned_literal(args, start, end);
-      if (lit < 0) return r.refuse(priority_message);
-      const long value = integer_value(args[static_cast<std::size_t>(lit)].text);
-      if (value < kMinPriority || value > kMaxPriority) return r.refuse(priority_message);
+    if (is_ident(attr_tokens[start], "priority")) {
+      if (out.priority != 0) return priority_message;  // a second one
+      const std::int32_t lit = assigned_literal(attr_tokens, start, end);
+      if (lit < 0) return priority_message;
+      const long value = integer_value(attr_tokens[static_cast<std::size_t>(lit)].text);
+      if (value < kMinPriority || value > kMaxPriority) return priority_message;
       out.priority = static_cast<int>(value);
-    } else if (is_ident(args[start], "link_section")) {
+    } else if (is_ident(attr_tokens[start], "link_section")) {
       // An exit function needs the C runtime's exit list, whatever the
       // section of its registration.
-      if (a == Attr::Kesh) return r.refuse(head + "does not support link_section");
-      if (section_seen) return r.refuse(section_message);
-      const std::int32_t lit = assigned_literal(args, start, end);
-      if (lit < 0 || !is_string_literal(args[static_cast<std::size_t>(lit)].text)) {
-        return r.refuse(section_message);
+      if (a == Attr::Kesh) return head_of(a) + "does not support link_section";
+      if (section_seen) return section_message;
+      const std::int32_t lit = assigned_literal(attr_tokens, start, end);
+      if (lit < 0 || !is_string_literal(attr_tokens[static_cast<std::size_t>(lit)].text)) {
+        return section_message;
       }
       section_seen = true;
-      out.section = args[static_cast<std::size_t>(lit)].text;
-    } else if (is_ident(args[start], "crate")) {
-      if (crate_seen || end < start + 3 || !is_punct(args[start + 1], '=')) {
-        return r.refuse(crate_message);
-      }
+      out.section = attr_tokens[static_cast<std::size_t>(lit)].text;
+    } else if (is_ident(attr_tokens[start], "crate")) {
+      if (crate_seen || end < start + 3 || !is_punct(attr_tokens[start + 1], '=')) return crate_message;
       crate_seen = true;
-      const std::int32_t lit = assigned_literal(args, start, end);
+      const std::int32_t lit = assigned_literal(attr_tokens, start, end);
       if (lit >= 0) {
-        out.rt = path_in_literal(args[static_cast<std::size_t>(lit)].text);
-        if (out.rt.empty()) return r.refuse(crate_message);
-      } else if (Vec<std::size_t> l; leaves(args, start + 2, end, l) && is_path(args, l)) {
+        out.rt = path_in_literal(attr_tokens[static_cast<std::size_t>(lit)].text);
+        if (out.rt.empty()) return crate_message;
+      } else if (Vec<std::size_t> l; leaves(attr_tokens, start + 2, end, l) && is_path(attr_tokens, l)) {
         // Token by token, out of any fragment's group: the path goes on
         // with `::Lazy` in the expansion.
         out.rt.clear();
-        for (std::size_t i : l) out.rt += hole(static_cast<std::int32_t>(base + i));
+        for (std::size_t k : l) out.rt += hole(static_cast<std::int32_t>(base + k));
       } else {
-        return r.refuse(crate_message);
+        return crate_message;
       }
     }
   }
   if (out.priority != 0 && section_seen) {
-    return r.refuse(head + "priority and link_section cannot be combined");
+    return head_of(a) + "priority and link_section cannot be combined";
   }
+  return Str();
+}
+
+Checked refused(Str message) {
+  Checked c;
+  c.denial.status = Expansion::Status::Refused;
+  c.denial.message = move(message);
+  return c;
+}
+
+}  // namespace
+
+bool derive_ident(const Token& name, const char* suffix, Str& out) {
+  if (!is_name_text(name.text)) return false;
+  out = display(name) + suffix;
   return true;
+}
+
+Checked check(Attr a, const Tokens& attr_tokens, const Tokens& item_tokens, Item item) {
+  if (item.kind == ItemKind::Other) {
+    return refused("#[vorn] items must be functions or static globals");
+  }
+  const bool is_fn = item.kind == ItemKind::Fn;
+  const std::int32_t at = is_fn ? item.fn.name : item.stat.name;
+  const Token& name = item_tokens[static_cast<std::size_t>(at)];
+  Checked c;
+  if (!derive_ident(name, a == Attr::Vorn ? kSuffixVorn : kSuffixKesh, c.plan.entry)) {
+    // The parser found an identifier here: only a fault of the exchange
+    // makes it anything else.
+    c.denial.status = Expansion::Status::Syntax;
+    c.denial.message = "expected identifier";
+    c.denial.at = at;
+    return c;
+  }
+  Str why = is_fn ? shape_refusal(a, item.fn) : static_refusal(item_tokens, item.stat);
+  if (why.empty()) why = read_args(a, attr_tokens, item_tokens.size(), c.plan.args);
+  if (!why.empty()) return refused(move(why));
+  c.plan.attr = a;
+  c.plan.item = move(item);
+  c.plan.name = display(name);
+  c.planned = true;
+  return c;
 }
 
 }  // namespace vorn

@@ -1,9 +1,9 @@
-// How a generator writes its expansion: Rust source with holes (abi.h),
-// filled in by the bridge.  `$N` is the user's tree at input index N, `$name`
-// the identifier `name` with the mixed-site span (the generated locals, which
-// nothing of the user's can capture).  Templates are written with `@key@`
-// placeholders that `fill` replaces, so each generator reads like the Rust it
-// produces.
+// How the generators write their expansions: Rust source with holes
+// (abi.h), which the bridge fills.  `$N` is the user's tree at record N,
+// `$name` the identifier `name` with the mixed-site span (the generated
+// locals, which nothing of the user's can capture).  A generator writes
+// its template as the Rust it produces, with `@key@` placeholders that
+// `substitute` replaces.
 #ifndef VORN_TEMPLATE_H
 #define VORN_TEMPLATE_H
 
@@ -14,31 +14,31 @@
 
 namespace vorn {
 
-// One `@key@` of a template and its text.
-struct Fill {
+// One `@key@` of a template and the text put in its place.
+struct Put {
   const char* key;
-  const Str& value;
+  const Str& text;
 };
 
-// `text` with each `@key@` replaced by its value.  The template's own text
-// is squeezed as it is copied (the compiler lexes every expansion, and the
-// templates are written to be read); the values are copied as they are.  A key that `fills` does
-// not name is a fault of the generator; it stays as written, which the
-// engine's tests catch (`@` never stands in an expansion).
+// `text` with each `@key@` replaced by its text; everything else is copied
+// as written (the compiler lexes the expansion, blanks and all).  A key
+// that `puts` does not name is a fault of the generator; it stays as
+// written, which the engine's tests catch (`@` never stands in an
+// expansion).
 template <std::size_t N>
-Str fill(const char* text, const Fill (&fills)[N]) {
+Str substitute(const char* text, const Put (&puts)[N]) {
   Str s;
   while (*text) {
     const char* at = text;
     while (*at && *at != '@') ++at;
-    squeeze(s, text, at);
+    s.append(text, static_cast<std::size_t>(at - text));
     if (!*at) break;
     const char* end = at + 1;
     while (*end && *end != '@') ++end;
     const Str key(at + 1, static_cast<std::size_t>(end - at - 1));
     const Str* value = nullptr;
-    for (const Fill& f : fills) {
-      if (key == f.key) value = &f.value;
+    for (const Put& p : puts) {
+      if (key == p.key) value = &p.text;
     }
     if (value && *end) {
       s += *value;
@@ -50,7 +50,7 @@ Str fill(const char* text, const Fill (&fills)[N]) {
   return s;
 }
 
-// The user's tree at input index `i`.
+// The user's tree at record `i`.
 inline Str hole(std::int32_t i) { return " $" + to_str(i) + " "; }
 
 // The user's sibling trees in `r`, each as its own hole.
@@ -63,7 +63,7 @@ inline Str holes(const Tokens& input, Range r) {
   return s;
 }
 
-// $attrs: every attribute, in list order, as written.
+// Every attribute, in list order, as written.
 inline Str attrs(const Vec<Attribute>& list) {
   Str s;
   for (const Attribute& a : list) s += hole(a.pound) + hole(a.bracket);

@@ -1,5 +1,4 @@
-// The token model's helpers: linking groups, squeezing templates, escaping
-// string contents.
+// The token model's helpers: linking groups, escaping string contents.
 #include "token.h"
 
 namespace vorn {
@@ -22,39 +21,6 @@ bool link_groups(Tokens& ts) {
     }
   }
   return open.empty();
-}
-
-bool is_name_text(const Str& s) {
-  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
-  for (char ch : s) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    const bool word = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                      (c >= '0' && c <= '9') || c >= 0x80;
-    if (!word) return false;
-  }
-  return true;
-}
-
-void squeeze(Str& s, const char* text, const char* end) {
-  bool blank = false;
-  while (text < end) {
-    const char c = *text;
-    if (c == '/' && text + 1 < end && text[1] == '/') {
-      while (text < end && *text != '\n') ++text;
-      blank = true;
-      continue;
-    }
-    if (c == ' ' || c == '\n' || c == '\t') {
-      blank = true;
-      ++text;
-      continue;
-    }
-    if (blank && !s.empty() && s.back() != ' ') s += ' ';
-    blank = false;
-    s += c;
-    ++text;
-  }
-  if (blank && !s.empty() && s.back() != ' ') s += ' ';
 }
 
 Str escape_str(const Str& value) {

@@ -89,24 +89,12 @@ inline bool has_raw_prefix(const char* text, std::size_t len) {
 }
 constexpr std::size_t kRawPrefixSize = 2;
 
-// True when `s` can be the text of a name the expansion derives from:
-// ASCII letters, digits and `_`, not starting with a digit, or characters
-// beyond ASCII, whose identifier rules are the compiler's.  Records of other
-// identifiers (`$crate`, which the compiler hands over as one identifier)
-// are taken as they come; only a name that becomes derived text is checked.
-bool is_name_text(const Str& s);
-
 // Display form of an identifier: its name, preceded by r# when raw.
 inline Str display(const Token& t) { return t.raw ? "r#" + t.text : t.text; }
 
 // Recomputes `match` for every Open/Close pair.  Returns false when the
 // delimiters do not pair up.  Iterative: no recursion on nesting depth.
 bool link_groups(Tokens& ts);
-
-// Appends [text, end) with each run of blanks and `//` comments made one
-// space.  For fixed Rust text only: it knows nothing of string literals, so
-// it must hold none with a blank run or `//` inside.
-void squeeze(Str& s, const char* text, const char* end);
 
 // Rust source escaping for the contents of a plain string literal.
 Str escape_str(const Str& value);

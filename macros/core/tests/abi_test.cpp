@@ -25,7 +25,7 @@ std::uint32_t abi_attr(Attr a) { return a == Attr::Vorn ? VORN_ATTR_VORN : VORN_
 vorn::Options options(std::uint32_t flags) {
   vorn::Options o;
   o.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
-  o.unsafe_forms = (flags & VORN_FLAG_UNSAFE_FORMS) != 0;
+  o.unsafe_spellings = (flags & VORN_FLAG_UNSAFE_FORMS) != 0;
   o.trace = (flags & VORN_FLAG_TRACE) != 0;
   return o;
 }
@@ -308,7 +308,7 @@ TEST(Abi, FlagsAreTheOptions) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.answer.bytes.find("#[used(linker)]") != std::string::npos, c.linker);
     EXPECT_EQ(c.answer.bytes.find("unsafe(link_section") != std::string::npos, c.forms);
-    EXPECT_EQ(c.answer.bytes.find("__vorn_trace") != std::string::npos, c.trace);
+    EXPECT_EQ(c.answer.bytes.find("__private::trace") != std::string::npos, c.trace);
   }
 }
 

@@ -1,5 +1,5 @@
 // The engine's containers (base.h): a string appending parts of itself, the
-// NUL after the bytes whatever changed them, copies that throw midway, and
+// NUL after the bytes whatever changed them, element copies that throw, and
 // sizes too large to allocate.
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(Str, AppendsPartsOfItself) {
   };
   const Case cases[] = {
       {"s += s", [](Str& s) { s += s; }, "abcdefghabcdefgh"},
-      {"s += s.c_str()", [](Str& s) { s += s.c_str(); }, "abcdefghabcdefgh"},
+      {"s += s.data()", [](Str& s) { s += s.data(); }, "abcdefghabcdefgh"},
       {"its tail", [](Str& s) { s.append(s.data() + 5, 3); }, "abcdefghfgh"},
       {"twice", [](Str& s) { s += s; s += s; }, "abcdefghabcdefghabcdefghabcdefgh"},
       {"with room reserved", [](Str& s) { s.reserve(100); s += s; }, "abcdefghabcdefgh"},
@@ -37,11 +37,11 @@ TEST(Str, AppendsPartsOfItself) {
     Str s("abcdefgh");
     c.op(s);
     EXPECT_EQ(vorn::std_str(s), c.want) << c.name;
-    EXPECT_EQ(s.c_str()[s.size()], '\0') << c.name;
+    EXPECT_EQ(s.data()[s.size()], '\0') << c.name;
   }
 }
 
-// The header promises a NUL after the bytes: c_str() is the string whatever
+// The header promises a NUL after the bytes: data() is the string whatever
 // made it.
 TEST(Str, StaysTerminated) {
   struct Case {
@@ -55,15 +55,13 @@ TEST(Str, StaysTerminated) {
       {"clear, append", [](Str& s) { s.clear(); s += "xy"; }, "xy"},
       {"assign nothing", [](Str& s) { s.assign("", 0); }, ""},
       {"assign its tail", [](Str& s) { s.assign(s.data() + 6, 2); }, "gh"},
-      {"assign bytes", [](Str& s) { s.assign(3, 'z'); }, "zzz"},
-      {"insert", [](Str& s) { s.insert(2, 2, '-'); }, "ab--cdefgh"},
       {"substr", [](Str& s) { s = s.substr(3, 2); }, "de"},
       {"moved from", [](Str& s) { Str t(vorn::move(s)); }, ""},
   };
   for (const Case& c : cases) {
     Str s("abcdefgh");
     c.op(s);
-    EXPECT_EQ(std::string(s.c_str()), c.want) << c.name;
+    EXPECT_EQ(std::string(s.data()), c.want) << c.name;
     EXPECT_EQ(s.size(), std::strlen(c.want)) << c.name;
   }
 }
@@ -89,8 +87,8 @@ int Counted::live = 0;
 int Counted::copies = 0;
 int Counted::fail_at = 0;
 
-// Each operation that copies elements, with each of its copies failing in
-// turn: nothing leaks (LeakSanitizer sees the buffers), nothing is destroyed
+// Each operation that copies an element, with each of its copies failing
+// in turn: nothing leaks (LeakSanitizer sees the buffers), nothing is destroyed
 // that was not constructed, and the array left behind holds whole elements.
 TEST(Vec, CopiesThatThrowReleaseWhatTheyBuilt) {
   struct Case {
@@ -99,12 +97,6 @@ TEST(Vec, CopiesThatThrowReleaseWhatTheyBuilt) {
     int copies;  // copies the operation makes when none fails
   };
   const Case cases[] = {
-      {"copy constructor", [](const Vec<Counted>& src, Vec<Counted>&) { Vec<Counted> v(src); },
-       5},
-      {"range constructor",
-       [](const Vec<Counted>& src, Vec<Counted>&) { Vec<Counted> v(src.begin() + 1, src.end()); },
-       4},
-      {"copy assignment", [](const Vec<Counted>& src, Vec<Counted>& dst) { dst = src; }, 5},
       {"push_back, room to spare", [](const Vec<Counted>& src,
                                      Vec<Counted>& dst) { dst.push_back(src[0]); }, 1},
       {"push_back, growing",
@@ -142,7 +134,6 @@ TEST(Vec, CopiesThatThrowReleaseWhatTheyBuilt) {
 // allocating a wrapped-around small buffer.
 TEST(Base, SizesTooLargeThrow) {
   const std::size_t max = static_cast<std::size_t>(-1);
-  EXPECT_THROW(Str(max, 'x'), std::bad_alloc);
   Str s("ab");
   EXPECT_THROW(s.append("x", max - 1), std::bad_alloc);
   EXPECT_THROW(s.reserve(max), std::bad_alloc);

@@ -45,7 +45,7 @@ std::string nest(const Nesting& n, std::size_t depth) {
   return repeat(n.open, depth) + n.leaf + repeat(n.close, depth);
 }
 
-std::string fill(const std::string& item, const std::string& tree) {
+std::string with_tree(const std::string& item, const std::string& tree) {
   std::string r = item;
   r.replace(r.find(kHole), std::char_traits<char>::length(kHole), tree);
   return r;
@@ -155,7 +155,7 @@ TEST_P(DepthStaticType, ExpandsCorrectly) {
   for (const auto& k : cases) {
     SCOPED_TRACE(std::string(k.item) + " x" + std::to_string(k.depth));
     const std::string tree = nest(c.nesting, k.depth);
-    EXPECT_TRUE(expands_correctly(run(Attr::Vorn, fill(k.item, tree)), Attr::Vorn, k.item, tree));
+    EXPECT_TRUE(expands_correctly(run(Attr::Vorn, with_tree(k.item, tree)), Attr::Vorn, k.item, tree));
   }
 }
 
@@ -178,7 +178,7 @@ TEST(Depth, DeepSignatureTypesGetTheRefusalOfTheSignature) {
     for (Attr a : {Attr::Vorn, Attr::Kesh}) {
       for (const DeepType& c : kTypes) {
         SCOPED_TRACE(std::string(vorn::attr_name(a)) + " " + s.item + " " + c.shape);
-        vorn_test::Expanded r = run(a, fill(s.item, nest(c.nesting, kDeep)));
+        vorn_test::Expanded r = run(a, with_tree(s.item, nest(c.nesting, kDeep)));
         EXPECT_EQ(r.expansion.status, vorn::Expansion::Status::Refused);
         EXPECT_EQ(r.expansion.message, std::string("#[") + vorn::attr_name(a) + "] " + s.refusal);
       }
@@ -212,7 +212,7 @@ TEST(Depth, DeepTreesOutsideTypesExpandCorrectly) {
   for (const auto& s : sites) {
     SCOPED_TRACE(std::string(vorn::attr_name(s.attr)) + " " + s.item + " " + s.nesting.open);
     std::string tree = nest(s.nesting, kDeep);
-    EXPECT_TRUE(expands_correctly(run(s.attr, fill(s.item, tree)), s.attr, s.item, tree));
+    EXPECT_TRUE(expands_correctly(run(s.attr, with_tree(s.item, tree)), s.attr, s.item, tree));
   }
 }
 
@@ -232,7 +232,7 @@ TEST(Depth, DeepGenericsAndWhereClausesAreDropped) {
   for (const auto& s : sites) {
     for (Attr a : {Attr::Vorn, Attr::Kesh}) {
       SCOPED_TRACE(std::string(vorn::attr_name(a)) + " " + s.item + " " + s.nesting.open);
-        EXPECT_TRUE(expands_to(run(a, fill(s.item, nest(s.nesting, kDeep))),
+        EXPECT_TRUE(expands_to(run(a, with_tree(s.item, nest(s.nesting, kDeep))),
                              run(a, "fn f() {}").resolved.tokens));
     }
   }
@@ -288,7 +288,7 @@ TEST(Depth, DeepMalformedItemsGetACompileError) {
   };
   for (const auto& s : sites) {
     SCOPED_TRACE(std::string(vorn::attr_name(s.attr)) + " " + s.item + " " + s.nesting.open);
-    vorn_test::Expanded r = run(s.attr, fill(s.item, nest(s.nesting, kDeep)));
+    vorn_test::Expanded r = run(s.attr, with_tree(s.item, nest(s.nesting, kDeep)));
     const std::int32_t at = s.at_end ? -1 : static_cast<std::int32_t>(r.input.size() - 1);
     EXPECT_TRUE(syntax_error(r, s.about, at));
   }

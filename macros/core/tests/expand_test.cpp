@@ -1,442 +1,495 @@
-// Expansions token for token: Rust text in, the expected expansion written
-// out as Rust text, compared as token sequences once the template's holes
-// are filled (resolve).  In expected text `$name` is an identifier with the
-// mixed-site span and `$(...)` a None group; the blocks every expansion
-// shares are written once below and stand in the texts as `__NAME__`.
+// Expansions token for token.  Each of the three expansions (a start-up
+// function, a start-up static, an exit function) is written out once as
+// Rust text, with and without the trace; the tables below give, for each
+// variant of the item, the attribute's tokens and the options, what
+// changes in it (`%slot%` in the written-out text).  The blocks generated
+// from the targets table stand in the written-out text as `__NAME__`: each
+// matches whatever run of trees the expansion has there, and that run is
+// then checked against the rows of targets.def for the properties it must
+// have (every row's predicate and section, in the table's order).
+//
+// In expected text `$name` is an identifier with the mixed-site span,
+// `$(...)` a None group and `$crate` the one identifier the compiler makes
+// of it (support.h).
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "rules.h"
 #include "support.h"
 
 using vorn::Attr;
 using vorn::Expansion;
 using vorn::Options;
 using vorn::Tokens;
-using vorn_test::lex_marked;
-using vorn_test::Marked;
-using vorn_test::run;
 using vorn_test::Expanded;
+using vorn_test::run;
 
 namespace {
 
 // ---------------------------------------------------------------------------
-// The shared blocks.
+// The rows of targets.def, as data.
 
-// Every supported system; #[kesh] needs `atexit`, which WebAssembly has only
-// on WASI.
-const char* const kVornGuard = R"(
-  #[cfg(not(any(target_os = "linux", target_os = "android", target_os = "freebsd",
-                target_os = "netbsd", target_os = "openbsd", target_os = "dragonfly",
-                target_os = "illumos", target_os = "haiku", target_os = "macos",
-                target_os = "ios", target_os = "visionos", target_os = "tvos", windows,
-                target_os = "wasi", all(target_family = "wasm", target_os = "unknown"))))]
-  compile_error!("#[vorn] is not supported on the current target");
-)";
-const char* const kKeshGuard = R"(
-  #[cfg(not(any(target_os = "linux", target_os = "android", target_os = "freebsd",
-                target_os = "netbsd", target_os = "openbsd", target_os = "dragonfly",
-                target_os = "illumos", target_os = "haiku", target_os = "macos",
-                target_os = "ios", target_os = "visionos", target_os = "tvos", windows,
-                target_os = "wasi")))]
-  compile_error!("#[kesh] is not supported on the current target");
-)";
+constexpr const char* NONE = nullptr;
+struct LinkOrder {
+  const char* words;
+};
+#define VORN_LINK_ORDER(name, words) const LinkOrder name{words};
+#include "targets.def"
 
-// After the guard, when a priority is given.
-const char* const kVornApple = R"(
-  #[cfg(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos"))]
-  compile_error!("#[vorn(priority)] is not supported on Apple targets: their loader runs start-up code in link order");
-)";
-const char* const kKeshApple = R"(
-  #[cfg(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos"))]
-  compile_error!("#[kesh(priority)] is not supported on Apple targets: their loader runs start-up code in link order");
-)";
+struct Order {
+  const char* sorted = nullptr;      // the prefix of the sorted section
+  const char* link_order = nullptr;  // or the refusal's last words
+  Order(const char* prefix) : sorted(prefix) {}           // NOLINT
+  Order(LinkOrder l) : link_order(l.words) {}             // NOLINT
+};
 
-// Where the start-up pointer goes.  With a priority (NNNNN, five digits)
-// ELF, WebAssembly and Windows sort it; Apple keeps its section.
-const char* const kRegistration = R"(
-  #[cfg_attr(any(target_os = "linux", target_os = "android"), link_section = ".init_array")]
-  #[cfg_attr(target_os = "freebsd", link_section = ".init_array")]
-  #[cfg_attr(target_os = "netbsd", link_section = ".init_array")]
-  #[cfg_attr(target_os = "openbsd", link_section = ".init_array")]
-  #[cfg_attr(target_os = "dragonfly", link_section = ".init_array")]
-  #[cfg_attr(target_os = "illumos", link_section = ".init_array")]
-  #[cfg_attr(target_os = "haiku", link_section = ".init_array")]
-  #[cfg_attr(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos"),
-             link_section = "__DATA,__mod_init_func")]
-  #[cfg_attr(windows, link_section = ".CRT$XCU")]
-  #[cfg_attr(any(target_os = "wasi", all(target_family = "wasm", target_os = "unknown")),
-             link_section = ".init_array")]
-)";
-const char* const kUnsafeRegistration = R"(
-  #[cfg_attr(any(target_os = "linux", target_os = "android"), unsafe(link_section = ".init_array"))]
-  #[cfg_attr(target_os = "freebsd", unsafe(link_section = ".init_array"))]
-  #[cfg_attr(target_os = "netbsd", unsafe(link_section = ".init_array"))]
-  #[cfg_attr(target_os = "openbsd", unsafe(link_section = ".init_array"))]
-  #[cfg_attr(target_os = "dragonfly", unsafe(link_section = ".init_array"))]
-  #[cfg_attr(target_os = "illumos", unsafe(link_section = ".init_array"))]
-  #[cfg_attr(target_os = "haiku", unsafe(link_section = ".init_array"))]
-  #[cfg_attr(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos"),
-             unsafe(link_section = "__DATA,__mod_init_func"))]
-  #[cfg_attr(windows, unsafe(link_section = ".CRT$XCU"))]
-  #[cfg_attr(any(target_os = "wasi", all(target_family = "wasm", target_os = "unknown")),
-             unsafe(link_section = ".init_array"))]
-)";
-const char* const kOrderedRegistration = R"(
-  #[cfg_attr(any(target_os = "linux", target_os = "android"), link_section = ".init_array.NNNNN")]
-  #[cfg_attr(target_os = "freebsd", link_section = ".init_array.NNNNN")]
-  #[cfg_attr(target_os = "netbsd", link_section = ".init_array.NNNNN")]
-  #[cfg_attr(target_os = "openbsd", link_section = ".init_array.NNNNN")]
-  #[cfg_attr(target_os = "dragonfly", link_section = ".init_array.NNNNN")]
-  #[cfg_attr(target_os = "illumos", link_section = ".init_array.NNNNN")]
-  #[cfg_attr(target_os = "haiku", link_section = ".init_array.NNNNN")]
-  #[cfg_attr(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos"),
-             link_section = "__DATA,__mod_init_func")]
-  #[cfg_attr(windows, link_section = ".CRT$XCTNNNNN")]
-  #[cfg_attr(any(target_os = "wasi", all(target_family = "wasm", target_os = "unknown")),
-             link_section = ".init_array.NNNNN")]
-)";
-const char* const kUnsafeOrderedRegistration = R"(
-  #[cfg_attr(any(target_os = "linux", target_os = "android"), unsafe(link_section = ".init_array.NNNNN"))]
-  #[cfg_attr(target_os = "freebsd", unsafe(link_section = ".init_array.NNNNN"))]
-  #[cfg_attr(target_os = "netbsd", unsafe(link_section = ".init_array.NNNNN"))]
-  #[cfg_attr(target_os = "openbsd", unsafe(link_section = ".init_array.NNNNN"))]
-  #[cfg_attr(target_os = "dragonfly", unsafe(link_section = ".init_array.NNNNN"))]
-  #[cfg_attr(target_os = "illumos", unsafe(link_section = ".init_array.NNNNN"))]
-  #[cfg_attr(target_os = "haiku", unsafe(link_section = ".init_array.NNNNN"))]
-  #[cfg_attr(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos"),
-             unsafe(link_section = "__DATA,__mod_init_func"))]
-  #[cfg_attr(windows, unsafe(link_section = ".CRT$XCTNNNNN"))]
-  #[cfg_attr(any(target_os = "wasi", all(target_family = "wasm", target_os = "unknown")),
-             unsafe(link_section = ".init_array.NNNNN"))]
-)";
+struct Row {
+  const char* predicate;
+  const char* group;
+  const char* section;
+  Order order;
+  const char* startup_code;
+  const char* exit_code;
+  const char* exit;
+  const char* entry;
+};
 
-// The placement of the entry and shutdown functions.
-const char* const kStartup = R"(
-  #[cfg_attr(any(target_os = "linux", target_os = "android"), link_section = ".text.startup")]
-)";
-const char* const kUnsafeStartup = R"(
-  #[cfg_attr(any(target_os = "linux", target_os = "android"), unsafe(link_section = ".text.startup"))]
-)";
-const char* const kExit = R"(
-  #[cfg_attr(any(target_os = "linux", target_os = "android"), link_section = ".text.exit")]
-)";
-const char* const kUnsafeExit = R"(
-  #[cfg_attr(any(target_os = "linux", target_os = "android"), unsafe(link_section = ".text.exit"))]
-)";
+const Row kRows[] = {
+#define VORN_TARGET(predicate, group, section, order, startup_code, exit_code, exit, entry) \
+  {predicate, #group, section, order, startup_code, exit_code, #exit, #entry},
+#include "targets.def"
+};
 
-// Each entry's first statement: on WebAssembly its work is done once.
-const char* const kOnce = R"(
-  #[cfg(any(target_os = "wasi", all(target_family = "wasm", target_os = "unknown")))]
-  {
-      static ONCE: ::core::sync::atomic::AtomicBool = ::core::sync::atomic::AtomicBool::new(false);
-      if ::core::sync::atomic::AtomicBool::swap(&ONCE, true, ::core::sync::atomic::Ordering::Relaxed) {
-          return;
-      }
+// ---------------------------------------------------------------------------
+// Reading blocks of tokens.
+
+// What an expansion was asked for, as the blocks see it.
+struct Asked {
+  Attr attr = Attr::Vorn;
+  int priority = 0;
+  std::string section;  // a section of the user's, as written
+  Options opt;
+};
+
+std::string printed(const Tokens& ts, std::size_t b, std::size_t e) {
+  return vorn::print(vorn_test::slice(ts, b, e));
+}
+
+// A predicate as the blocks write it, printed.
+std::string normal(const char* predicate) { return vorn::print(vorn_test::lex_ok(predicate)); }
+
+// A cursor over one level of tokens: [pos, end).
+struct Cur {
+  const Tokens& ts;
+  std::size_t pos, end;
+  bool done() const { return pos >= end; }
+  bool word(const char* w) {
+    if (done() || !vorn::is_ident(ts[pos], w)) return false;
+    ++pos;
+    return true;
   }
-)";
-
-// In a static's computation: the running thread's number.
-const char* const kThread = R"(
-  #[cfg(windows)]
-  fn current_thread() -> usize {
-      extern "system" { fn GetCurrentThreadId() -> u32; }
-      unsafe { GetCurrentThreadId() as usize }
+  bool punct(char c) {
+    if (done() || !vorn::is_punct(ts[pos], c)) return false;
+    ++pos;
+    return true;
   }
-  #[cfg(target_os = "illumos")]
-  fn current_thread() -> usize {
-      extern "C" { fn pthread_self() -> u32; }
-      unsafe { pthread_self() as usize }
+  // A group with delimiter `d`: its inside, and the cursor past it.
+  bool group(vorn::Delim d, Cur& inside) {
+    if (done() || !vorn::is_open(ts[pos], d)) return false;
+    inside.pos = pos + 1;
+    inside.end = static_cast<std::size_t>(ts[pos].match);
+    pos = inside.end + 1;
+    return true;
   }
-  #[cfg(any(all(unix, not(target_os = "illumos")), target_os = "wasi"))]
-  fn current_thread() -> usize {
-      extern "C" { fn pthread_self() -> usize; }
-      unsafe { pthread_self() }
+  bool literal(std::string& text) {
+    if (done() || ts[pos].kind != vorn::Kind::Literal) return false;
+    text = vorn::std_str(ts[pos++].text);
+    return true;
   }
-  #[cfg(not(any(windows, unix, target_os = "wasi")))]
-  fn current_thread() -> usize { 1 }
-)";
-const char* const kUnsafeThread = R"(
-  #[cfg(windows)]
-  fn current_thread() -> usize {
-      unsafe extern "system" { fn GetCurrentThreadId() -> u32; }
-      unsafe { GetCurrentThreadId() as usize }
+  // The trees up to the next `,` of this level (or the end), printed.
+  std::string until_comma() {
+    const std::size_t b = pos;
+    while (!done() && !vorn::is_punct(ts[pos], ',')) pos = vorn::next_tree(ts, pos);
+    return printed(ts, b, pos);
   }
-  #[cfg(target_os = "illumos")]
-  fn current_thread() -> usize {
-      unsafe extern "C" { fn pthread_self() -> u32; }
-      unsafe { pthread_self() as usize }
-  }
-  #[cfg(any(all(unix, not(target_os = "illumos")), target_os = "wasi"))]
-  fn current_thread() -> usize {
-      unsafe extern "C" { fn pthread_self() -> usize; }
-      unsafe { pthread_self() }
-  }
-  #[cfg(not(any(windows, unix, target_os = "wasi")))]
-  fn current_thread() -> usize { 1 }
-)";
+};
 
-// The run-time part of the trace, declared in each traced entry (the 2024
-// forms of its foreign blocks are checked by property_test).
-const char* const kTrace = R"rs(
-    #[allow(dead_code, unused_imports, non_snake_case)]
-    mod __vorn_trace {
-        #[cfg(any(target_os = "linux", target_os = "android", windows))]
-        mod shared {
-            #[cfg(not(windows))]
-            ::core::arch::global_asm!(".comm __vorn_trace, 24, 8");
-            #[cfg(all(windows, not(target_arch = "x86")))]
-            ::core::arch::global_asm!(".comm __vorn_trace, 24, 3");
-            #[cfg(all(windows, target_arch = "x86"))]
-            ::core::arch::global_asm!(".comm ___vorn_trace, 24, 3");
-            extern "C" {
-                // 0 undecided, 1 off, 2 on, 3 the first event's time being
-                // kept, 4 kept; then that time in seconds and nanoseconds.
-                static __vorn_trace: [::core::sync::atomic::AtomicUsize; 3];
-            }
-            fn state() -> &'static [::core::sync::atomic::AtomicUsize; 3] {
-                unsafe { &*::core::ptr::addr_of!(__vorn_trace) }
-            }
-            // Whether tracing is on: once decided, one load.
-            #[inline]
-            pub fn on() -> bool {
-                match state()[0].load(::core::sync::atomic::Ordering::Acquire) {
-                    0 => decide(),
-                    1 => false,
-                    _ => true,
-                }
-            }
-            #[cold]
-            #[inline(never)]
-            fn decide() -> bool {
-                use ::core::sync::atomic::Ordering;
-                let next = if super::sys::enabled() { 2 } else { 1 };
-                let _ = state()[0].compare_exchange(0, next, Ordering::AcqRel, Ordering::Acquire);
-                state()[0].load(Ordering::Acquire) != 1
-            }
-            // Keeps `time` as the first event's, unless one is kept already.
-            pub fn mark(time: u64) {
-                use ::core::sync::atomic::Ordering;
-                let s = state();
-                if s[0].compare_exchange(2, 3, Ordering::AcqRel, Ordering::Acquire).is_ok() {
-                    s[1].store((time / 1_000_000_000) as usize, Ordering::Relaxed);
-                    s[2].store((time % 1_000_000_000) as usize, Ordering::Relaxed);
-                    s[0].store(4, Ordering::Release);
-                }
-            }
-            // The first event's time.
-            pub fn epoch() -> u64 {
-                use ::core::sync::atomic::Ordering;
-                let s = state();
-                while s[0].load(Ordering::Acquire) == 3 {
-                    ::core::hint::spin_loop();
-                }
-                s[1].load(Ordering::Relaxed) as u64 * 1_000_000_000 + s[2].load(Ordering::Relaxed) as u64
-            }
-        }
-        #[cfg(target_os = "wasi")]
-        mod shared {
-            extern "C" {
-                fn getenv(name: *const u8) -> *const u8;
-                fn setenv(name: *const u8, value: *const u8, overwrite: i32) -> i32;
-            }
-            pub fn on() -> bool { super::sys::enabled() }
-            pub fn mark(time: u64) {
-                if !unsafe { getenv(b"VORN_TRACE_EPOCH\0".as_ptr()) }.is_null() {
-                    return;
-                }
-                let mut digits = [0u8; 24];
-                let mut n = digits.len() - 1;
-                let mut v = time;
-                loop {
-                    n -= 1;
-                    digits[n] = b'0' + (v % 10) as u8;
-                    v /= 10;
-                    if v == 0 { break; }
-                }
-                unsafe { setenv(b"VORN_TRACE_EPOCH\0".as_ptr(), digits[n..].as_ptr(), 1) };
-            }
-            pub fn epoch() -> u64 {
-                let mut p = unsafe { getenv(b"VORN_TRACE_EPOCH\0".as_ptr()) };
-                let mut value: u64 = 0;
-                while !p.is_null() && unsafe { *p }.is_ascii_digit() {
-                    value = value * 10 + (unsafe { *p } - b'0') as u64;
-                    p = unsafe { p.add(1) };
-                }
-                value
-            }
-        }
-        #[cfg(not(any(target_os = "linux", target_os = "android", windows, target_os = "wasi")))]
-        mod shared {
-            pub fn on() -> bool { false }
-            pub fn mark(_: u64) {}
-            pub fn epoch() -> u64 { 0 }
-        }
-
-        #[cfg(any(target_os = "linux", target_os = "android", target_os = "wasi"))]
-        mod sys {
-            #[repr(C)]
-            struct Timespec { secs: i64, nanos: isize }
-            #[cfg(not(target_os = "wasi"))]
-            #[repr(C)]
-            struct Clock { secs: isize, nanos: isize }
-            extern "C" {
-                fn getenv(name: *const u8) -> *const u8;
-                fn write(fd: i32, buf: *const u8, len: usize) -> isize;
-                #[cfg(not(target_os = "wasi"))]
-                fn clock_gettime(clock: i32, ts: *mut Clock) -> i32;
-                #[cfg(target_os = "wasi")]
-                fn timespec_get(ts: *mut Timespec, base: i32) -> i32;
-            }
-            pub fn enabled() -> bool {
-                let p = unsafe { getenv(b"VORN_TRACE\0".as_ptr()) };
-                !p.is_null() && unsafe { *p } != 0
-            }
-            #[cfg(not(target_os = "wasi"))]
-            pub fn now() -> u64 {
-                let mut t = Clock { secs: 0, nanos: 0 };
-                unsafe { clock_gettime(1, &mut t) }; // CLOCK_MONOTONIC
-                t.secs as u64 * 1_000_000_000 + t.nanos as u64
-            }
-            #[cfg(target_os = "wasi")]
-            pub fn now() -> u64 {
-                let mut t = Timespec { secs: 0, nanos: 0 };
-                unsafe { timespec_get(&mut t, 1) }; // TIME_UTC
-                t.secs as u64 * 1_000_000_000 + t.nanos as u64
-            }
-            pub fn write_err(bytes: &[u8]) {
-                unsafe { write(2, bytes.as_ptr(), bytes.len()) };
-            }
-        }
-        #[cfg(windows)]
-        mod sys {
-            extern "system" {
-                fn GetEnvironmentVariableA(name: *const u8, buf: *mut u8, size: u32) -> u32;
-                fn QueryPerformanceCounter(count: *mut i64) -> i32;
-                fn QueryPerformanceFrequency(freq: *mut i64) -> i32;
-                fn GetStdHandle(which: u32) -> *mut u8;
-                fn WriteFile(file: *mut u8, buf: *const u8, len: u32, written: *mut u32,
-                             overlapped: *mut u8) -> i32;
-            }
-            pub fn enabled() -> bool {
-                let mut buf = [0u8; 2];
-                unsafe { GetEnvironmentVariableA(b"VORN_TRACE\0".as_ptr(), buf.as_mut_ptr(), 2) != 0 }
-            }
-            pub fn now() -> u64 {
-                let (mut count, mut freq) = (0i64, 0i64);
-                unsafe {
-                    QueryPerformanceCounter(&mut count);
-                    QueryPerformanceFrequency(&mut freq);
-                }
-                if count <= 0 || freq <= 0 {
-                    return 0;
-                }
-                let (count, freq) = (count as u64, freq as u64);
-                count / freq * 1_000_000_000 + count % freq * 1_000_000_000 / freq
-            }
-            pub fn write_err(bytes: &[u8]) {
-                let mut written = 0u32;
-                unsafe {
-                    let err = GetStdHandle(-12i32 as u32); // STD_ERROR_HANDLE
-                    WriteFile(err, bytes.as_ptr(), bytes.len() as u32, &mut written,
-                              ::core::ptr::null_mut());
-                }
-            }
-        }
-        #[cfg(not(any(target_os = "linux", target_os = "android", target_os = "wasi", windows)))]
-        mod sys {
-            pub fn enabled() -> bool { false }
-            pub fn now() -> u64 { 0 }
-            pub fn write_err(_: &[u8]) {}
-        }
-
-        #[inline]
-        pub fn on() -> bool { shared::on() }
-        pub fn now() -> u64 { sys::now() }
-        // The start of an event; the first one's is the trace's zero.
-        pub fn start() -> u64 {
-            let time = sys::now();
-            shared::mark(time);
-            time
-        }
-
-        struct Line { buf: [u8; 512], len: usize }
-        impl Line {
-            fn byte(&mut self, b: u8) {
-                if self.len < self.buf.len() - 1 {
-                    self.buf[self.len] = b;
-                    self.len += 1;
-                }
-            }
-            fn text(&mut self, s: &str) {
-                for &b in s.as_bytes() {
-                    self.byte(b);
-                }
-            }
-            fn number(&mut self, mut v: u64) {
-                let mut digits = [0u8; 20];
-                let mut n = digits.len();
-                loop {
-                    n -= 1;
-                    digits[n] = b'0' + (v % 10) as u8;
-                    v /= 10;
-                    if v == 0 { break; }
-                }
-                for &d in &digits[n..] {
-                    self.byte(d);
-                }
-            }
-            // Nanoseconds as milliseconds with three decimals.
-            fn millis(&mut self, ns: u64) {
-                self.number(ns / 1_000_000);
-                self.text(".");
-                let micros = ns / 1_000 % 1_000;
-                if micros < 100 { self.text("0"); }
-                if micros < 10 { self.text("0"); }
-                self.number(micros);
-                self.text(" ms");
-            }
-        }
-
-        // `vorn: <start> ms +<duration> ms <event> <path>::<name> (<file>:<line>)[ priority N]`
-        #[allow(clippy::too_many_arguments)]
-        #[cold]
-        #[inline(never)]
-        pub fn line(event: &str, path: &str, name: &str, file: &str, line: u32, priority: u32,
-                    start: u64, end: u64) {
-            if !on() {
-                return;
-            }
-            let epoch = shared::epoch();
-            let mut l = Line { buf: [0; 512], len: 0 };
-            l.text("vorn: ");
-            l.millis(start.saturating_sub(epoch));
-            l.text(" +");
-            l.millis(end.saturating_sub(start));
-            l.text(" ");
-            l.text(event);
-            l.text(" ");
-            l.text(path);
-            l.text("::");
-            l.text(name);
-            l.text(" (");
-            l.text(file);
-            l.text(":");
-            l.number(line as u64);
-            l.text(")");
-            if priority != 0 {
-                l.text(" priority ");
-                l.number(priority as u64);
-            }
-            l.buf[l.len] = b'\n';
-            sys::write_err(&l.buf[..l.len + 1]);
-        }
+// `any(P, ...)` or a lone predicate: the predicates, printed.
+std::vector<std::string> predicates(Cur c) {
+  Cur any = c;
+  Cur inside{c.ts, 0, 0};
+  if (any.word("any") && any.group(vorn::Delim::Paren, inside) && any.done()) {
+    std::vector<std::string> list;
+    while (!inside.done()) {
+      list.push_back(inside.until_comma());
+      inside.punct(',');
     }
-)rs";
+    return list;
+  }
+  return {printed(c.ts, c.pos, c.end)};
+}
 
-// Replaces every `from` in `text` by `to`.
+// The rows that `keep` selects, their predicates printed in table order.
+template <class Keep>
+std::vector<std::string> rows_where(Keep keep) {
+  std::vector<std::string> list;
+  for (const Row& r : kRows) {
+    if (keep(r)) list.push_back(normal(r.predicate));
+  }
+  return list;
+}
+
+std::string joined(const std::vector<std::string>& v) {
+  std::string s;
+  for (const std::string& p : v) s += (s.empty() ? "" : " | ") + p;
+  return s;
+}
+
+// `link_section = LITERAL`, spelled `unsafe(link_section = LITERAL)` exactly
+// when the options ask for the 2024 spellings; the literal's text.
+::testing::AssertionResult section_attr(Cur c, const Options& opt, std::string& literal) {
+  Cur inner{c.ts, 0, 0};
+  const bool spelled = c.word("unsafe") && c.group(vorn::Delim::Paren, inner);
+  if (spelled != opt.unsafe_spellings)
+    return ::testing::AssertionFailure()
+           << (spelled ? "a 2024 spelling" : "a spelling before 2024") << " at `"
+           << printed(c.ts, c.pos, c.end) << "`";
+  Cur a = spelled ? inner : c;
+  if (!(a.word("link_section") && a.punct('=') && a.literal(literal) && a.done()))
+    return ::testing::AssertionFailure() << "not a link_section: `" << printed(c.ts, c.pos, c.end)
+                                         << "`";
+  return ::testing::AssertionSuccess();
+}
+
+// `#[cfg_attr(PREDICATE, link_section = "SECTION")]` at the cursor.
+::testing::AssertionResult placed(Cur& c, const Options& opt, std::vector<std::string>& where,
+                                  std::string& section) {
+  Cur bracket{c.ts, 0, 0}, paren{c.ts, 0, 0};
+  if (!(c.punct('#') && c.group(vorn::Delim::Bracket, bracket) && bracket.word("cfg_attr") &&
+        bracket.group(vorn::Delim::Paren, paren) && bracket.done()))
+    return ::testing::AssertionFailure() << "not a cfg_attr at `"
+                                         << printed(c.ts, c.pos, c.end) << "`";
+  const std::size_t b = paren.pos;
+  paren.until_comma();
+  where = predicates(Cur{c.ts, b, paren.pos});
+  if (!paren.punct(',')) return ::testing::AssertionFailure() << "a cfg_attr without a comma";
+  return section_attr(paren, opt, section);
+}
+
+// The registration's placement: one `#[cfg_attr(...)]` per row, a group's
+// rows in one, each with the row's section or, with a priority, its sorted
+// section and the priority in five digits; every row once, in the table's
+// order.  A section of the user's is the one `#[link_section = ...]`.
+::testing::AssertionResult registration(Cur c, const Asked& asked) {
+  if (!asked.section.empty()) {
+    Cur bracket{c.ts, 0, 0};
+    std::string literal;
+    if (!(c.punct('#') && c.group(vorn::Delim::Bracket, bracket) && c.done()))
+      return ::testing::AssertionFailure() << "not one attribute";
+    ::testing::AssertionResult ok = section_attr(bracket, asked.opt, literal);
+    if (!ok) return ok;
+    if (literal != asked.section)
+      return ::testing::AssertionFailure() << "the section " << literal << ", want "
+                                           << asked.section;
+    return ::testing::AssertionSuccess();
+  }
+  std::string digits = std::to_string(asked.priority);
+  digits.insert(0, 5 - digits.size(), '0');
+  const std::size_t rows = std::size(kRows);
+  std::vector<bool> covered(rows, false);
+  std::size_t next_row = 0;
+  while (!c.done()) {
+    std::vector<std::string> where;
+    std::string section;
+    ::testing::AssertionResult ok = placed(c, asked.opt, where, section);
+    if (!ok) return ok;
+    if (next_row == rows) return ::testing::AssertionFailure() << "more attributes than rows";
+    // The rows this attribute stands for: the first row not placed yet,
+    // with the rest of its group.
+    const Row& first = kRows[next_row];
+    const std::string group = first.group;
+    std::vector<std::string> want;
+    for (std::size_t i = next_row; i < rows; ++i) {
+      if (i == next_row || (group != "NONE" && kRows[i].group == group)) {
+        want.push_back(normal(kRows[i].predicate));
+        covered[i] = true;
+      }
+    }
+    if (where != want)
+      return ::testing::AssertionFailure() << "an attribute for `" << joined(where)
+                                           << "`, want `" << joined(want) << "`";
+    while (next_row < rows && covered[next_row]) ++next_row;
+    const std::string expected =
+        asked.priority && first.order.sorted ? first.order.sorted + digits : first.section;
+    if (section != "\"" + expected + "\"")
+      return ::testing::AssertionFailure() << "`" << joined(want) << "` in " << section
+                                           << ", want \"" << expected << "\"";
+  }
+  if (next_row != rows)
+    return ::testing::AssertionFailure() << "no attribute for `" << kRows[next_row].predicate
+                                         << "`";
+  return ::testing::AssertionSuccess();
+}
+
+// `#[cfg(PREDICATE)] compile_error!("MESSAGE");` at the cursor.
+::testing::AssertionResult refusal(Cur& c, const std::vector<std::string>& where,
+                                   const std::string& message, bool negated) {
+  Cur bracket{c.ts, 0, 0}, cond{c.ts, 0, 0}, args{c.ts, 0, 0};
+  std::string literal;
+  if (!(c.punct('#') && c.group(vorn::Delim::Bracket, bracket) && bracket.word("cfg") &&
+        bracket.group(vorn::Delim::Paren, cond) && bracket.done()))
+    return ::testing::AssertionFailure() << "not a cfg at `" << printed(c.ts, c.pos, c.end) << "`";
+  Cur inner = cond;
+  if (negated && !(cond.word("not") && cond.group(vorn::Delim::Paren, inner) && cond.done()))
+    return ::testing::AssertionFailure() << "not a `not(...)`";
+  const std::vector<std::string> got = predicates(inner);
+  if (got != where)
+    return ::testing::AssertionFailure() << "a compile error for `" << joined(got) << "`, want `"
+                                         << joined(where) << "`";
+  if (!(c.word("compile_error") && c.punct('!') && c.group(vorn::Delim::Paren, args) &&
+        args.literal(literal) && args.done() && c.punct(';')))
+    return ::testing::AssertionFailure() << "not a compile_error!";
+  if (literal != "\"" + message + "\"")
+    return ::testing::AssertionFailure() << "the message " << literal << ", want \"" << message
+                                         << "\"";
+  return ::testing::AssertionSuccess();
+}
+
+// The target guard: a compile error on every target but the table's (for
+// #[kesh], those with an exit list); with a priority, one more per wording
+// of the rows that run start-up code in link order.  Nothing at all with a
+// section of the user's.
+::testing::AssertionResult guard(Cur c, const Asked& asked) {
+  const std::string name = vorn::attr_name(asked.attr);
+  if (!asked.section.empty()) {
+    if (c.done()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "a guard with a section of the user's";
+  }
+  const bool kesh = asked.attr == Attr::Kesh;
+  ::testing::AssertionResult ok =
+      refusal(c, rows_where([&](const Row& r) { return !kesh || std::strcmp(r.exit, "NO_EXIT"); }),
+              "#[" + name + "] is not supported on the current target", true);
+  if (!ok) return ok;
+  if (asked.priority) {
+    std::vector<std::string> seen;
+    for (const Row& row : kRows) {
+      if (!row.order.link_order) continue;
+      const std::string words = row.order.link_order;
+      bool again = false;
+      for (const std::string& w : seen) again |= w == words;
+      if (again) continue;
+      seen.push_back(words);
+      ok = refusal(c, rows_where([&](const Row& r) {
+                     return r.order.link_order && words == r.order.link_order;
+                   }),
+                   "#[" + name + "(priority)] is not supported on " + words, false);
+      if (!ok) return ok;
+    }
+    if (seen.empty()) return ::testing::AssertionFailure() << "no row refuses a priority";
+  }
+  if (!c.done())
+    return ::testing::AssertionFailure() << "more in the guard: `" << printed(c.ts, c.pos, c.end)
+                                         << "`";
+  return ::testing::AssertionSuccess();
+}
+
+// The placement of entry (or exit) functions: one attribute per section of
+// the rows' STARTUP_CODE (EXIT_CODE), naming exactly the rows that have it.
+::testing::AssertionResult code_placement(Cur c, const Asked& asked, bool exit) {
+  std::vector<std::string> sections;
+  for (const Row& row : kRows) {
+    const char* s = exit ? row.exit_code : row.startup_code;
+    if (!s) continue;
+    bool again = false;
+    for (const std::string& seen : sections) again |= seen == s;
+    if (!again) sections.push_back(s);
+  }
+  if (sections.empty()) return ::testing::AssertionFailure() << "no row places code";
+  for (const std::string& s : sections) {
+    std::vector<std::string> where;
+    std::string literal;
+    ::testing::AssertionResult ok = placed(c, asked.opt, where, literal);
+    if (!ok) return ok;
+    const std::vector<std::string> want = rows_where([&](const Row& r) {
+      const char* own = exit ? r.exit_code : r.startup_code;
+      return own && s == own;
+    });
+    if (where != want || literal != "\"" + s + "\"")
+      return ::testing::AssertionFailure() << "`" << joined(where) << "` in " << literal
+                                           << ", want `" << joined(want) << "` in \"" << s
+                                           << "\"";
+  }
+  if (!c.done())
+    return ::testing::AssertionFailure() << "more placed: `" << printed(c.ts, c.pos, c.end)
+                                         << "`";
+  return ::testing::AssertionSuccess();
+}
+
+// A predicate of the rows that `keep` selects.
+template <class Keep>
+::testing::AssertionResult predicate_of(Cur c, Keep keep) {
+  const std::vector<std::string> want = rows_where(keep);
+  if (want.empty()) return ::testing::AssertionFailure() << "no row";
+  Cur any = c, inside{c.ts, 0, 0};
+  if (!(any.word("any") && any.group(vorn::Delim::Paren, inside) && any.done()))
+    return ::testing::AssertionFailure() << "not an any(...): `" << printed(c.ts, c.pos, c.end)
+                                         << "`";
+  if (predicates(c) != want)
+    return ::testing::AssertionFailure() << "`" << joined(predicates(c)) << "`, want `"
+                                         << joined(want) << "`";
+  return ::testing::AssertionSuccess();
+}
+
+// What the run of trees that `__NAME__` stands for must be.
+::testing::AssertionResult block(const std::string& name, Cur c, const Asked& asked) {
+  if (name == "__GUARD__") return guard(c, asked);
+  if (name == "__REGISTRATION__") return registration(c, asked);
+  if (name == "__STARTUP__") return code_placement(c, asked, false);
+  if (name == "__EXIT__") return code_placement(c, asked, true);
+  if (name == "__AGAIN__")
+    return predicate_of(c, [](const Row& r) { return !std::strcmp(r.entry, "AGAIN"); });
+  if (name == "__CXA__")
+    return predicate_of(c, [](const Row& r) { return !std::strcmp(r.exit, "CXA_ATEXIT"); });
+  return ::testing::AssertionFailure() << "no block " << name;
+}
+
+bool is_block(const vorn::Token& t) {
+  static const char* const kNames[] = {"__GUARD__",  "__REGISTRATION__", "__STARTUP__",
+                                       "__EXIT__",   "__AGAIN__",        "__CXA__"};
+  if (t.kind != vorn::Kind::Ident) return false;
+  for (const char* n : kNames) {
+    if (t.text == n) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Comparing an expansion with its written-out text.
+
+// Token `g` of the expansion is token `w` of the expected text: kind, text,
+// raw-ness, delimiter, mixed-site, and spacing where it makes an operator.
+bool same_at(const vorn::Resolved& got, std::size_t g, const vorn_test::Marked& want,
+             std::size_t w) {
+  const vorn::Token& a = got.tokens[g];
+  const vorn::Token& b = want.tokens[w];
+  if (a.kind != b.kind || a.text != b.text || a.raw != b.raw || got.mixed[g] != want.mixed[w])
+    return false;
+  if ((a.kind == vorn::Kind::Open || a.kind == vorn::Kind::Close) && a.delim != b.delim)
+    return false;
+  if (a.kind == vorn::Kind::Punct && g + 1 < got.tokens.size() && w + 1 < want.tokens.size() &&
+      got.tokens[g + 1].kind == vorn::Kind::Punct && want.tokens[w + 1].kind == vorn::Kind::Punct &&
+      vorn_test::glues(vorn::std_str(a.text), vorn::std_str(got.tokens[g + 1].text)))
+    return a.joint == b.joint;
+  return true;
+}
+
+struct Matcher {
+  const vorn::Resolved& got;
+  const vorn_test::Marked& want;
+  const Asked& asked;
+  std::vector<std::pair<std::string, Cur>> blocks;
+  std::size_t furthest_got = 0, furthest_want = 0;
+
+  // got[g..] against want[w..]; a block takes whole trees, as few as let
+  // the rest match.
+  bool match(std::size_t g, std::size_t w) {
+    const Tokens& gt = got.tokens;
+    while (w < want.tokens.size() && !is_block(want.tokens[w])) {
+      if (g >= gt.size() || !same_at(got, g, want, w)) {
+        if (g > furthest_got || (g == furthest_got && w > furthest_want))
+          furthest_got = g, furthest_want = w;
+        return false;
+      }
+      ++g, ++w;
+    }
+    if (w == want.tokens.size()) return g == gt.size();
+    const std::size_t kept = blocks.size();
+    for (std::size_t e = g;; e = vorn::next_tree(gt, e)) {
+      blocks.emplace_back(vorn::std_str(want.tokens[w].text), Cur{gt, g, e});
+      if (match(e, w + 1)) return true;
+      while (blocks.size() > kept) blocks.pop_back();
+      if (e >= gt.size() || gt[e].kind == vorn::Kind::Close) return false;
+    }
+  }
+};
+
+// The Ok expansion of `r` is `text` (expected text in which the blocks
+// stand as `__NAME__`), each block as `asked` wants it.
+::testing::AssertionResult expands_to(const Expanded& r, const std::string& text,
+                                      const Asked& asked) {
+  ::testing::AssertionResult ok = vorn_test::is_ok(r);
+  if (!ok) return ok;
+  const vorn_test::Marked want = vorn_test::lex_marked(text);
+  Matcher m{r.resolved, want, asked, {}, 0, 0};
+  if (!m.match(0, 0)) {
+    const std::size_t g = m.furthest_got, w = m.furthest_want;
+    return ::testing::AssertionFailure()
+           << "differs at token " << g << ":\n  got:  ..."
+           << printed(r.resolved.tokens, g > 12 ? g - 12 : 0, g + 12)
+           << "\n  want: ..." << vorn::print(vorn_test::slice(want.tokens, w > 12 ? w - 12 : 0, w + 12))
+           << "\n  full got: " << vorn::print(r.resolved);
+  }
+  for (const auto& b : m.blocks) {
+    ::testing::AssertionResult fine = block(b.first, b.second, asked);
+    if (!fine)
+      return ::testing::AssertionFailure() << b.first << " `" << printed(b.second.ts, b.second.pos,
+                                                                         b.second.end)
+                                           << "`: " << fine.message();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The template's holes name, in order, the user's trees `want` (fixture
+// text): which trees come back, and where.  Holes that follow each other
+// both in the template and in the records (sibling trees, such as the
+// trees of a type) count as one.
+::testing::AssertionResult holes_are(const Expanded& r, const std::vector<std::string>& want) {
+  ::testing::AssertionResult ok = vorn_test::is_ok(r);
+  if (!ok) return ok;
+  struct Run {
+    std::size_t begin, end;  // records
+  };
+  std::vector<Run> runs;
+  std::size_t out_end = 0;
+  for (const vorn::Hole& h : r.resolved.holes) {
+    const std::size_t b = static_cast<std::size_t>(h.tree), e = b + h.size;
+    if (!runs.empty() && runs.back().end == b && out_end == h.at) {
+      runs.back().end = e;
+    } else {
+      runs.push_back({b, e});
+    }
+    out_end = h.at + h.size;
+  }
+  // The trees of a run, from the item's records or the attribute's.
+  auto trees = [&](const Run& run) {
+    const bool item = run.begin < r.input.size();
+    const Tokens& ts = item ? r.input : r.args;
+    const std::size_t base = item ? 0 : r.input.size();
+    return vorn_test::slice(ts, run.begin - base, run.end - base);
+  };
+  std::string got;
+  for (const Run& run : runs) got += " `" + vorn::print(trees(run)) + "`";
+  if (runs.size() != want.size())
+    return ::testing::AssertionFailure() << runs.size() << " holes, want " << want.size()
+                                         << ":" << got;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    if (!vorn_test::same_tokens(trees(runs[k]), vorn_test::lex_fragments(want[k])))
+      return ::testing::AssertionFailure() << "hole " << k << " is `" << vorn::print(trees(runs[k]))
+                                           << "`, want `" << want[k] << "`; all holes:" << got;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// ---------------------------------------------------------------------------
+// The written-out expansions.  `%slot%` stands for what the tables vary.
+
+using Slots = std::vector<std::pair<std::string, std::string>>;
+
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size()))
@@ -444,906 +497,517 @@ std::string replace_all(std::string text, const std::string& from, const std::st
   return text;
 }
 
-// `text` with each `__NAME__` replaced by its block; `__REGISTRATION_NNNNN__`
-// and `__UNSAFE_REGISTRATION_NNNNN__` are the ordered blocks for a priority
-// of five digits.
-std::string written(std::string text) {
-  const struct {
-    const char* marker;
-    const char* block;
-  } blocks[] = {
-      {"__VORN_GUARD__", kVornGuard},   {"__KESH_GUARD__", kKeshGuard},
-      {"__VORN_APPLE__", kVornApple},   {"__KESH_APPLE__", kKeshApple},
-      {"__REGISTRATION__", kRegistration}, {"__UNSAFE_REGISTRATION__", kUnsafeRegistration},
-      {"__STARTUP__", kStartup},         {"__UNSAFE_STARTUP__", kUnsafeStartup},
-      {"__EXIT__", kExit},               {"__UNSAFE_EXIT__", kUnsafeExit},
-      {"__ONCE__", kOnce},               {"__THREAD__", kThread},
-      {"__UNSAFE_THREAD__", kUnsafeThread}, {"__TRACE__", kTrace},
-  };
-  for (const auto& b : blocks) text = replace_all(text, b.marker, b.block);
-  const struct {
-    const char* prefix;
-    const char* block;
-  } ordered[] = {{"__REGISTRATION_", kOrderedRegistration},
-                 {"__UNSAFE_REGISTRATION_", kUnsafeOrderedRegistration}};
-  for (const auto& o : ordered) {
-    const std::size_t n = std::strlen(o.prefix);
-    for (std::size_t at = text.find(o.prefix); at != std::string::npos; at = text.find(o.prefix)) {
-      const std::string digits = text.substr(at + n, 5);
-      EXPECT_EQ(text.substr(at + n + 5, 2), "__") << text.substr(at, 40);
-      text.replace(at, n + 7, replace_all(o.block, "NNNNN", digits));
-    }
+// `text` with each `%slot%` replaced, also inside what a slot puts in;
+// every slot must be given.
+std::string written(const char* text, const Slots& slots) {
+  std::string s = text;
+  for (std::string before; before != s;) {
+    before = s;
+    for (const auto& slot : slots) s = replace_all(s, "%" + slot.first + "%", slot.second);
   }
-  EXPECT_EQ(text.find("__VORN_"), std::string::npos) << "unknown block in " << text;
-  EXPECT_EQ(text.find("__KESH_"), std::string::npos) << "unknown block in " << text;
-  return text;
-}
-
-// ---------------------------------------------------------------------------
-// Comparing.
-
-// The Ok expansion of `r` is `want` (written with blocks), token for token.
-::testing::AssertionResult expands_to(const Expanded& r, const std::string& want) {
-  ::testing::AssertionResult ok = vorn_test::is_ok(r);
-  if (!ok) return ok;
-  return vorn_test::expands_to(r.resolved, written(want));
-}
-
-// Tokens [b, e) of `m`.
-Marked slice(const vorn::Resolved& m, std::size_t b, std::size_t e) {
-  Marked s;
-  s.tokens = Tokens(m.tokens.begin() + static_cast<long>(b),
-                    m.tokens.begin() + static_cast<long>(e));
-  s.mixed.assign(m.mixed.begin() + static_cast<long>(b), m.mixed.begin() + static_cast<long>(e));
+  EXPECT_EQ(s.find('%'), std::string::npos) << "a slot left in " << s;
   return s;
 }
 
-// The expansion begins with `want`.
-::testing::AssertionResult starts_with(const Expanded& r, const std::string& want) {
-  ::testing::AssertionResult ok = vorn_test::is_ok(r);
-  if (!ok) return ok;
-  Marked w = lex_marked(written(want), true);
-  if (r.resolved.tokens.size() < w.tokens.size())
-    return ::testing::AssertionFailure() << "the expansion is shorter than `" << want << "`";
-  Marked head = slice(r.resolved, 0, w.tokens.size());
-  return vorn_test::same_tokens(head.tokens, w.tokens, &head.mixed, &w.mixed);
-}
+// Each entry's first statement: where the loader may call it again, its
+// work is done the first time only.
+const char* const kOnce = R"(
+  #[cfg(__AGAIN__)]
+  {
+      static ONCE: ::core::sync::atomic::AtomicBool = ::core::sync::atomic::AtomicBool::new(false);
+      if ::core::sync::atomic::AtomicBool::swap(&ONCE, true, ::core::sync::atomic::Ordering::Relaxed) {
+          return;
+      }
+  })";
 
-bool same_token(const vorn::Token& a, bool a_mixed, const vorn::Token& b, bool b_mixed) {
-  return a.kind == b.kind && a.text == b.text && a.raw == b.raw && a.delim == b.delim &&
-         a_mixed == b_mixed;
-}
+// A start-up function: the registration's entry calls it.
+const char* const kStartupFn = R"(
+  __GUARD__
+  %fn%
+  %used%
+  #[allow(non_upper_case_globals, non_snake_case, deprecated)]
+  #[doc(hidden)]
+  __REGISTRATION__
+  static %entry%: unsafe extern "C" fn() = {
+      #[allow(non_snake_case)]
+      __STARTUP__
+      extern "C" fn %entry%() { %once% %run% }
+      %entry%
+  };)";
 
-// The expansion holds `want` (written with blocks) exactly `times` times.
-::testing::AssertionResult holds(const Expanded& r, const std::string& want, int times = 1) {
-  ::testing::AssertionResult ok = vorn_test::is_ok(r);
-  if (!ok) return ok;
-  Marked w = lex_marked(written(want), true);
-  const vorn::Resolved& g = r.resolved;
-  if (w.tokens.empty()) return ::testing::AssertionFailure() << "nothing to look for";
-  int found = 0;
-  for (std::size_t i = 0; i + w.tokens.size() <= g.tokens.size(); ++i) {
-    bool match = true;
-    for (std::size_t k = 0; match && k < w.tokens.size(); ++k)
-      match = same_token(g.tokens[i + k], g.mixed[i + k], w.tokens[k], w.mixed[k]);
-    // Spacing too, where it changes what the compiler reads.
-    if (match) {
-      Marked found_here = slice(g, i, i + w.tokens.size());
-      match = vorn_test::same_tokens(found_here.tokens, w.tokens, &found_here.mixed, &w.mixed);
-    }
-    found += match;
-  }
-  if (found == times) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "`" << vorn::print(w.tokens, &w.mixed) << "` found "
-                                       << found << " times, want " << times
-                                       << "\n  in: " << vorn::print(g);
-}
+// A start-up static: the run-time crate's storage under the user's name,
+// computed on the first read unless the entry has.
+const char* const kStartupStatic = R"(
+  __GUARD__
+  #[allow(clippy::redundant_closure)]
+  %attrs% %vis% static %ident%: %rt%::Lazy<%ty%> = %lazy%;
+  #[used]
+  #[allow(non_upper_case_globals, deprecated)]
+  #[doc(hidden)]
+  __REGISTRATION__
+  static %entry%: unsafe extern "C" fn() = {
+      #[allow(non_snake_case)]
+      __STARTUP__
+      extern "C" fn %entry%() { %rt%::Lazy::load(&%ident%); }
+      %entry%
+  };)";
 
-// The template's holes name, in order, the user's trees `want` (Rust text,
-// `$(...)` for a None group): which trees come back, and where.  Holes that
-// follow each other both in the template and in the input (sibling trees,
-// such as the trees of a type) count as one.
-::testing::AssertionResult holes_are(const Expanded& r, const std::vector<std::string>& want) {
-  ::testing::AssertionResult ok = vorn_test::is_ok(r);
-  if (!ok) return ok;
-  struct Span {
-    std::size_t begin, end;  // input tokens
-  };
-  std::vector<Span> runs;
-  std::size_t out_end = 0;
-  for (const vorn::Hole& h : r.resolved.holes) {
-    const std::size_t b = static_cast<std::size_t>(h.tree), e = vorn::next_tree(r.input, b);
-    if (!runs.empty() && runs.back().end == b && out_end == h.at) {
-      runs.back().end = e;
+// An exit function: registered with the C runtime's exit list by an entry
+// whose own shutdown function, of the entry's name, hides the entry.
+// Apple's exit list takes the image's handle.
+const char* const kShutdown = R"(
+  __GUARD__
+  %fn%
+  #[used]
+  #[allow(non_upper_case_globals, deprecated)]
+  __REGISTRATION__
+  static %entry%: unsafe extern "C" fn() = {
+      #[allow(non_snake_case)]
+      __STARTUP__
+      extern "C" fn %entry%() {
+          %once%
+          #[cfg(not(__CXA__))]
+          #[allow(non_snake_case)]
+          __EXIT__
+          extern "C" fn %entry%() { %call% }
+          #[cfg(__CXA__)]
+          #[allow(non_snake_case)]
+          extern "C" fn %entry%(_: *const u8) { %call% }
+          #[cfg(not(__CXA__))]
+          {
+              %extern% { fn atexit(cb: extern "C" fn()) -> i32; }
+              %register%
+          }
+          #[cfg(__CXA__)]
+          {
+              %extern% {
+                  static __dso_handle: *const u8;
+                  fn __cxa_atexit(cb: extern "C" fn(_: *const u8), arg: *const u8,
+                                  dso_handle: *const u8) -> i32;
+              }
+              unsafe {
+                  __cxa_atexit(%entry%, ::core::ptr::null(),
+                               ::core::ptr::addr_of!(__dso_handle) as *const u8)
+              };
+          }
+      }
+      %entry%
+  };)";
+
+// What the trace changes.  The run-time crate's description of the item:
+const char* const kSite = R"(
+  &%rt%::__private::trace::Site {
+      name: "%name%", path: ::core::module_path!(), file: ::core::file!(),
+      line: ::core::line!(), priority: %priority%,
+  })";
+
+// `%run%` between two clock readings, and a line when tracing is on.
+std::string traced(const char* event, const std::string& run) {
+  std::string s = R"(
+    if %rt%::__private::trace::on() {
+        let $start = %rt%::__private::trace::start();
+        %run%
+        %rt%::__private::trace::line("%event%", %site%, $start);
     } else {
-      runs.push_back({b, e});
-    }
-    out_end = h.at + (e - b);
-  }
-  auto shown = [&](const Span& s) {
-    std::string t;
-    for (std::size_t i = s.begin; i < s.end; i = vorn::next_tree(r.input, i))
-      t += (t.empty() ? "" : " ") + vorn_test::shown_tree(r.input, i);
-    return t;
-  };
-  std::string got;
-  for (const Span& s : runs) got += " `" + shown(s) + "`";
-  if (runs.size() != want.size())
-    return ::testing::AssertionFailure() << runs.size() << " holes, want " << want.size()
-                                         << ":" << got;
-  for (std::size_t k = 0; k < runs.size(); ++k) {
-    Tokens trees(r.input.begin() + static_cast<long>(runs[k].begin),
-                 r.input.begin() + static_cast<long>(runs[k].end));
-    if (!vorn_test::same_tokens(trees, vorn_test::lex_fragments(want[k])))
-      return ::testing::AssertionFailure() << "hole " << k << " is `" << shown(runs[k])
-                                           << "`, want `" << want[k] << "`; all holes:" << got;
-  }
-  return ::testing::AssertionSuccess();
+        %run%
+    })";
+  s = replace_all(s, "%run%", run);
+  return replace_all(s, "%event%", event);
 }
 
-std::vector<std::string> plus(std::vector<std::string> v, const std::string& more) {
-  v.push_back(more);
-  return v;
-}
-
-Options unsafe_forms() {
+Options options(bool used_linker, bool unsafe_spellings, bool trace) {
   Options o;
-  o.unsafe_forms = true;
+  o.used_linker = used_linker;
+  o.unsafe_spellings = unsafe_spellings;
+  o.trace = trace;
   return o;
 }
 
-Options used_linker() {
-  Options o;
-  o.used_linker = true;
-  return o;
+Asked asked(Attr a, const Options& opt, int priority = 0, const std::string& section = "") {
+  Asked k;
+  k.attr = a;
+  k.opt = opt;
+  k.priority = priority;
+  k.section = section;
+  return k;
+}
+
+std::string entry(Attr a, const std::string& name) {
+  return name + (a == Attr::Vorn ? "___rust_vorn___vorn" : "___rust_kesh___kesh");
+}
+
+// The slots of a function's expansion.
+Slots fn_slots(Attr a, const std::string& fn, const std::string& call, const std::string& name,
+               const Options& opt, int priority = 0, const std::string& rt = "::vorn") {
+  std::string run = "%call%;", registered = "unsafe { atexit(%entry%) };";
+  if (opt.trace) {
+    run = traced("start-up fn", run);
+    // Outside Apple's C runtime the exit list gets a function that traces
+    // the shutdown function's run, and the registration is traced too.
+    registered = "extern \"C\" fn traced() { " + traced("exit fn ran", "%entry%();") + " } " +
+                 traced("exit fn registered", "unsafe { atexit(traced) };");
+  }
+  return {{"fn", fn},
+          {"call", call},
+          {"entry", entry(a, name)},
+          {"name", name},
+          {"used", opt.used_linker ? "#[used(linker)]" : "#[used]"},
+          {"extern", opt.unsafe_spellings ? "unsafe extern \"C\"" : "extern \"C\""},
+          {"once", kOnce},
+          {"run", run},
+          {"register", registered},
+          {"site", kSite},
+          {"priority", std::to_string(priority)},
+          {"rt", rt}};
+}
+
+// The parts of a static as the expansion writes them back.
+struct StaticParts {
+  const char* attrs;
+  const char* vis;
+  const char* ident;  // the name's tree
+  const char* ty;
+  const char* expr;
+  const char* name;  // as written in messages and the trace
+};
+
+Slots static_slots(const StaticParts& p, const Options& opt, int priority = 0,
+                   const std::string& rt = "::vorn") {
+  return {{"lazy", opt.trace ? "%rt%::Lazy::traced(|| %expr%, %site%)"
+                             : "%rt%::Lazy::new(|| %expr%, \"%name%\")"},
+          {"site", kSite},
+          {"attrs", p.attrs},
+          {"vis", p.vis},
+          {"ident", p.ident},
+          {"ty", p.ty},
+          {"expr", p.expr},
+          {"name", p.name},
+          {"entry", entry(Attr::Vorn, p.name)},
+          {"priority", std::to_string(priority)},
+          {"rt", rt}};
+}
+
+// The switches, each with what it changes: the start-up function's
+// `#[used(linker)]`, the 2024 spellings of sections (checked in the
+// blocks) and foreign blocks.
+const Options kSwitches[] = {options(false, false, false), options(true, false, false),
+                             options(false, true, false), options(true, true, false)};
+
+TEST(StartupFn, ExpandsAsWrittenOut) {
+  for (const Options& opt : kSwitches) {
+    SCOPED_TRACE(std::string("used_linker ") + (opt.used_linker ? "on" : "off") + ", spellings " +
+                 (opt.unsafe_spellings ? "2024" : "old"));
+    Expanded r = run(Attr::Vorn, "fn init() { setup(); }", opt);
+    EXPECT_TRUE(expands_to(
+        r, written(kStartupFn, fn_slots(Attr::Vorn, "extern \"C\" fn init() { setup(); }",
+                                        "init()", "init", opt)),
+        asked(Attr::Vorn, opt)));
+    EXPECT_TRUE(holes_are(r, {"init", "{ setup(); }", "init"}));
+  }
+}
+
+TEST(StartupFn, TracedExpandsAsWrittenOut) {
+  for (const Options& base : kSwitches) {
+    Options opt = base;
+    opt.trace = true;
+    Expanded r = run(Attr::Vorn, "unsafe fn boot() { go(); }", opt, "priority = 300");
+    EXPECT_TRUE(expands_to(r,
+                           written(kStartupFn,
+                                   fn_slots(Attr::Vorn, "unsafe extern \"C\" fn boot() { go(); }",
+                                            "unsafe { boot() }", "boot", opt, 300)),
+                           asked(Attr::Vorn, opt, 300)));
+    EXPECT_TRUE(holes_are(r, {"unsafe", "boot", "{ go(); }", "boot", "boot"}));
+  }
+}
+
+const StaticParts kConfig = {"", "pub", "CONFIG", "String", "read_config()", "CONFIG"};
+
+TEST(StartupStatic, ExpandsAsWrittenOut) {
+  for (const Options& opt : kSwitches) {
+    Expanded r = run(Attr::Vorn, "pub static CONFIG: String = read_config();", opt);
+    EXPECT_TRUE(expands_to(r, written(kStartupStatic, static_slots(kConfig, opt)),
+                           asked(Attr::Vorn, opt)));
+    // The visibility and name where the static stands, the type and the
+    // initializer once, the name again at the registration's load.
+    EXPECT_TRUE(holes_are(r, {"pub", "CONFIG", "String", "read_config()", "CONFIG"}));
+  }
+}
+
+TEST(StartupStatic, TracedExpandsAsWrittenOut) {
+  for (const Options& base : kSwitches) {
+    Options opt = base;
+    opt.trace = true;
+    Expanded r =
+        run(Attr::Vorn, "pub static CONFIG: String = read_config();", opt, "priority = 200");
+    EXPECT_TRUE(expands_to(r, written(kStartupStatic, static_slots(kConfig, opt, 200)),
+                           asked(Attr::Vorn, opt, 200)));
+    EXPECT_TRUE(holes_are(r, {"pub", "CONFIG", "String", "read_config()", "CONFIG"}));
+  }
+}
+
+TEST(Shutdown, ExpandsAsWrittenOut) {
+  for (const Options& opt : kSwitches) {
+    Expanded r = run(Attr::Kesh, "fn cleanup() { finish(); }", opt);
+    EXPECT_TRUE(expands_to(
+        r, written(kShutdown, fn_slots(Attr::Kesh, "extern \"C\" fn cleanup() { finish(); }",
+                                       "cleanup()", "cleanup", opt)),
+        asked(Attr::Kesh, opt)));
+    EXPECT_TRUE(holes_are(r, {"cleanup", "{ finish(); }", "cleanup", "cleanup"}));
+  }
+}
+
+TEST(Shutdown, TracedExpandsAsWrittenOut) {
+  for (const Options& base : kSwitches) {
+    Options opt = base;
+    opt.trace = true;
+    Expanded r = run(Attr::Kesh, "fn r#match() {}", opt);
+    EXPECT_TRUE(expands_to(r,
+                           written(kShutdown, fn_slots(Attr::Kesh, "extern \"C\" fn r#match() {}",
+                                                             "r#match()", "r#match", opt)),
+                           asked(Attr::Kesh, opt)));
+    EXPECT_TRUE(holes_are(r, {"r#match", "{}", "r#match", "r#match"}));
+  }
 }
 
 // ---------------------------------------------------------------------------
-// Functions.
+// Functions: what each item changes in both attributes' expansions, the
+// re-emitted function and the call of it.
 
-// A function under either attribute: the whole #[vorn] expansion, and what
-// #[kesh] makes of the same function (its expansion is written out in full
-// below, once).
 struct FnCase {
   const char* item;
-  const char* vorn;       // the #[vorn] expansion
-  const char* reemitted;  // the function as both attributes re-emit it
-  const char* kesh;       // the name of #[kesh]'s registration and shutdown functions
-  const char* call;       // the body of the shutdown functions
+  const char* fn;    // the function as both attributes re-emit it
+  const char* call;  // how the generated functions call it
+  const char* name;  // the derived names' stem, as written
   std::vector<std::string> holes;  // of the #[vorn] expansion
 };
 
 const FnCase kFnCases[] = {
-    {"fn init() { setup(); }", R"(
-        __VORN_GUARD__
-        extern "C" fn init() { setup(); }
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static init___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn init___rust_vorn___vorn() { __ONCE__ init(); }
-            init___rust_vorn___vorn
-        };)",
-     R"(extern "C" fn init() { setup(); })", "init___rust_kesh___kesh", "init()",
+    {"fn init() { setup(); }", "extern \"C\" fn init() { setup(); }", "init()", "init",
      {"init", "{ setup(); }", "init"}},
     // An unsafe function is called inside `unsafe { }`.
-    {"unsafe fn f() {}", R"(
-        __VORN_GUARD__
-        unsafe extern "C" fn f() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static f___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn f___rust_vorn___vorn() { __ONCE__ unsafe { f() }; }
-            f___rust_vorn___vorn
-        };)",
-     R"(unsafe extern "C" fn f() {})", "f___rust_kesh___kesh", "unsafe { f() }",
+    {"unsafe fn f() {}", "unsafe extern \"C\" fn f() {}", "unsafe { f() }", "f",
      {"unsafe", "f", "{}", "f"}},
     // A written ABI clause is the user's own; `extern` alone gets "C".
-    {"extern \"C\" fn f() {}", R"(
-        __VORN_GUARD__
-        extern "C" fn f() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static f___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn f___rust_vorn___vorn() { __ONCE__ f(); }
-            f___rust_vorn___vorn
-        };)",
-     R"(extern "C" fn f() {})", "f___rust_kesh___kesh", "f()",
+    {"extern \"C\" fn f() {}", "extern \"C\" fn f() {}", "f()", "f",
      {"extern \"C\"", "f", "{}", "f"}},
-    {"extern fn f() {}", R"(
-        __VORN_GUARD__
-        extern "C" fn f() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static f___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn f___rust_vorn___vorn() { __ONCE__ f(); }
-            f___rust_vorn___vorn
-        };)",
-     R"(extern "C" fn f() {})", "f___rust_kesh___kesh", "f()", {"extern", "f", "{}", "f"}},
-    {"unsafe extern \"system\" fn f() {}", R"(
-        __VORN_GUARD__
-        unsafe extern "system" fn f() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static f___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn f___rust_vorn___vorn() { __ONCE__ unsafe { f() }; }
-            f___rust_vorn___vorn
-        };)",
-     R"(unsafe extern "system" fn f() {})", "f___rust_kesh___kesh", "unsafe { f() }",
-     {"unsafe extern \"system\"", "f", "{}", "f"}},
+    {"extern fn f() {}", "extern \"C\" fn f() {}", "f()", "f", {"extern", "f", "{}", "f"}},
+    {"unsafe extern \"system\" fn f() {}", "unsafe extern \"system\" fn f() {}",
+     "unsafe { f() }", "f", {"unsafe extern \"system\"", "f", "{}", "f"}},
     // An ABI from a `$abi:literal` fragment: the literal inside it.
-    {"extern $(\"C\") fn f() {}", R"(
-        __VORN_GUARD__
-        extern "C" fn f() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static f___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn f___rust_vorn___vorn() { __ONCE__ f(); }
-            f___rust_vorn___vorn
-        };)",
-     R"(extern "C" fn f() {})", "f___rust_kesh___kesh", "f()",
+    {"extern $(\"C\") fn f() {}", "extern \"C\" fn f() {}", "f()", "f",
      {"extern", "\"C\"", "f", "{}", "f"}},
-    {"const fn f() {}", R"(
-        __VORN_GUARD__
-        const extern "C" fn f() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static f___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn f___rust_vorn___vorn() { __ONCE__ f(); }
-            f___rust_vorn___vorn
-        };)",
-     R"(const extern "C" fn f() {})", "f___rust_kesh___kesh", "f()", {"const", "f", "{}", "f"}},
+    {"const fn f() {}", "const extern \"C\" fn f() {}", "f()", "f", {"const", "f", "{}", "f"}},
     // Every qualifier, in the order the compiler accepts them; `async` is
     // dropped.
-    {"const unsafe extern \"C\" fn f() {}", R"(
-        __VORN_GUARD__
-        const unsafe extern "C" fn f() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static f___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn f___rust_vorn___vorn() { __ONCE__ unsafe { f() }; }
-            f___rust_vorn___vorn
-        };)",
-     R"(const unsafe extern "C" fn f() {})", "f___rust_kesh___kesh", "unsafe { f() }",
-     {"const unsafe extern \"C\"", "f", "{}", "f"}},
-    {"const async unsafe extern \"C\" fn f() {}", R"(
-        __VORN_GUARD__
-        const unsafe extern "C" fn f() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static f___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn f___rust_vorn___vorn() { __ONCE__ unsafe { f() }; }
-            f___rust_vorn___vorn
-        };)",
-     R"(const unsafe extern "C" fn f() {})", "f___rust_kesh___kesh", "unsafe { f() }",
-     {"const", "unsafe extern \"C\"", "f", "{}", "f"}},
-    {"async fn f() { x().await }", R"(
-        __VORN_GUARD__
-        extern "C" fn f() { x().await }
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static f___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn f___rust_vorn___vorn() { __ONCE__ f(); }
-            f___rust_vorn___vorn
-        };)",
-     R"(extern "C" fn f() { x().await })", "f___rust_kesh___kesh", "f()",
+    {"const unsafe extern \"C\" fn f() {}", "const unsafe extern \"C\" fn f() {}",
+     "unsafe { f() }", "f", {"const unsafe extern \"C\"", "f", "{}", "f"}},
+    {"const async unsafe extern \"C\" fn f() {}", "const unsafe extern \"C\" fn f() {}",
+     "unsafe { f() }", "f", {"const", "unsafe extern \"C\"", "f", "{}", "f"}},
+    {"async fn f() { x().await }", "extern \"C\" fn f() { x().await }", "f()", "f",
      {"f", "{ x().await }", "f"}},
     // Generic parameters, where-clauses and a lone `...` are dropped.
-    {"fn f<T: Clone, 'a, const N: usize>() where T: Default, 'a: 'static {}", R"(
-        __VORN_GUARD__
-        extern "C" fn f() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static f___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn f___rust_vorn___vorn() { __ONCE__ f(); }
-            f___rust_vorn___vorn
-        };)",
-     R"(extern "C" fn f() {})", "f___rust_kesh___kesh", "f()", {"f", "{}", "f"}},
-    {"fn f(...) {}", R"(
-        __VORN_GUARD__
-        extern "C" fn f() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static f___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn f___rust_vorn___vorn() { __ONCE__ f(); }
-            f___rust_vorn___vorn
-        };)",
-     R"(extern "C" fn f() {})", "f___rust_kesh___kesh", "f()", {"f", "{}", "f"}},
+    {"fn f<T: Clone, 'a, const N: usize>() where T: Default, 'a: 'static {}",
+     "extern \"C\" fn f() {}", "f()", "f", {"f", "{}", "f"}},
+    {"fn f(...) {}", "extern \"C\" fn f() {}", "f()", "f", {"f", "{}", "f"}},
     // Attributes and doc comments stay on the function, in order, each as
     // the user's `#` and `[...]`; inner attributes stay in the body.
-    {"#[inline] /// Docs.\n#[cfg(all())] fn f() { #![allow(unused)] x(); }", R"(
-        __VORN_GUARD__
-        #[inline] #[doc = " Docs."] #[cfg(all())] extern "C" fn f() { #![allow(unused)] x(); }
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static f___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn f___rust_vorn___vorn() { __ONCE__ f(); }
-            f___rust_vorn___vorn
-        };)",
-     R"(#[inline] #[doc = " Docs."] #[cfg(all())] extern "C" fn f() { #![allow(unused)] x(); })",
-     "f___rust_kesh___kesh", "f()",
+    {"#[inline] /// Docs.\n#[cfg(all())] fn f() { #![allow(unused)] x(); }",
+     "#[inline] #[doc = \" Docs.\"] #[cfg(all())] extern \"C\" fn f() { #![allow(unused)] x(); }",
+     "f()", "f",
      {"#[inline] #[doc = \" Docs.\"] #[cfg(all())]", "f", "{ #![allow(unused)] x(); }", "f"}},
+    // `$crate` and raw identifiers come back as the user wrote them.
+    {"#[$crate::a] fn f() { $crate::g(); }", "#[$crate::a] extern \"C\" fn f() { $crate::g(); }",
+     "f()", "f", {"#[$crate::a]", "f", "{ $crate::g(); }", "f"}},
     // Derived names are raw when the name is.
-    {"fn r#match() {}", R"(
-        __VORN_GUARD__
-        extern "C" fn r#match() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static r#match___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn r#match___rust_vorn___vorn() { __ONCE__ r#match(); }
-            r#match___rust_vorn___vorn
-        };)",
-     R"(extern "C" fn r#match() {})", "r#match___rust_kesh___kesh", "r#match()",
+    {"fn r#match() {}", "extern \"C\" fn r#match() {}", "r#match()", "r#match",
      {"r#match", "{}", "r#match"}},
     // Names beyond ASCII; derived names append ASCII to them.
-    {"fn café() {}", R"(
-        __VORN_GUARD__
-        extern "C" fn café() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static café___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn café___rust_vorn___vorn() { __ONCE__ café(); }
-            café___rust_vorn___vorn
-        };)",
-     R"(extern "C" fn café() {})", "café___rust_kesh___kesh", "café()", {"café", "{}", "café"}},
-    {"fn नमस्ते() {}", R"(
-        __VORN_GUARD__
-        extern "C" fn नमस्ते() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static नमस्ते___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn नमस्ते___rust_vorn___vorn() { __ONCE__ नमस्ते(); }
-            नमस्ते___rust_vorn___vorn
-        };)",
-     R"(extern "C" fn नमस्ते() {})", "नमस्ते___rust_kesh___kesh", "नमस्ते()",
+    {"fn café() {}", "extern \"C\" fn café() {}", "café()", "café", {"café", "{}", "café"}},
+    {"fn नमस्ते() {}", "extern \"C\" fn नमस्ते() {}", "नमस्ते()", "नमस्ते",
      {"नमस्ते", "{}", "नमस्ते"}},
     // Keywords of later editions are names in earlier ones.
-    {"fn gen() {}", R"(
-        __VORN_GUARD__
-        extern "C" fn gen() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static gen___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn gen___rust_vorn___vorn() { __ONCE__ gen(); }
-            gen___rust_vorn___vorn
-        };)",
-     R"(extern "C" fn gen() {})", "gen___rust_kesh___kesh", "gen()", {"gen", "{}", "gen"}},
+    {"fn gen() {}", "extern \"C\" fn gen() {}", "gen()", "gen", {"gen", "{}", "gen"}},
     // The name that the old registration used for its own entry is a name
-    // like any other.
-    {"fn __kesh_atexit() {}", R"(
-        __VORN_GUARD__
-        extern "C" fn __kesh_atexit() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static __kesh_atexit___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn __kesh_atexit___rust_vorn___vorn() { __ONCE__ __kesh_atexit(); }
-            __kesh_atexit___rust_vorn___vorn
-        };)",
-     R"(extern "C" fn __kesh_atexit() {})", "__kesh_atexit___rust_kesh___kesh",
-     "__kesh_atexit()", {"__kesh_atexit", "{}", "__kesh_atexit"}},
+    // like any other, raw or not.
+    {"fn __kesh_atexit() {}", "extern \"C\" fn __kesh_atexit() {}", "__kesh_atexit()",
+     "__kesh_atexit", {"__kesh_atexit", "{}", "__kesh_atexit"}},
+    {"fn r#__kesh_atexit() {}", "extern \"C\" fn r#__kesh_atexit() {}", "r#__kesh_atexit()",
+     "r#__kesh_atexit", {"r#__kesh_atexit", "{}", "r#__kesh_atexit"}},
     // A `$b:block` body and a `$n:ident` name: the user's trees inside the
     // fragments' None groups.  An empty `$v:vis` is no visibility.
-    {"fn f() $({ x(); })", R"(
-        __VORN_GUARD__
-        extern "C" fn f() { x(); }
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static f___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn f___rust_vorn___vorn() { __ONCE__ f(); }
-            f___rust_vorn___vorn
-        };)",
-     R"(extern "C" fn f() { x(); })", "f___rust_kesh___kesh", "f()", {"f", "{ x(); }", "f"}},
-    {"$() fn $(f)() $($({}))", R"(
-        __VORN_GUARD__
-        extern "C" fn f() {}
-        #[used]
-        #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-        #[doc(hidden)]
-        __REGISTRATION__
-        static f___rust_vorn___vorn: unsafe extern "C" fn() = {
-            #[allow(non_snake_case)]
-            __STARTUP__
-            extern "C" fn f___rust_vorn___vorn() { __ONCE__ f(); }
-            f___rust_vorn___vorn
-        };)",
-     R"(extern "C" fn f() {})", "f___rust_kesh___kesh", "f()", {"f", "{}", "f"}},
+    {"fn f() $({ x(); })", "extern \"C\" fn f() { x(); }", "f()", "f", {"f", "{ x(); }", "f"}},
+    {"$() fn $(f)() $($({}))", "extern \"C\" fn f() {}", "f()", "f", {"f", "{}", "f"}},
 };
 
-TEST(StartupFn, ExpandsTokenForToken) {
+TEST(Functions, BothAttributesReemitAndCallTheFunction) {
   for (const FnCase& c : kFnCases) {
     SCOPED_TRACE(c.item);
-    Expanded r = run(Attr::Vorn, c.item);
-    EXPECT_TRUE(expands_to(r, c.vorn));
-    EXPECT_TRUE(holes_are(r, c.holes));
-  }
-}
-
-// The function, its registration and the calls of #[kesh] for every case
-// above; the whole expansion is in the tests that follow.
-TEST(Shutdown, ReemitsAndCallsTheFunctionAsStartupDoes) {
-  for (const FnCase& c : kFnCases) {
-    SCOPED_TRACE(c.item);
-    Expanded r = run(Attr::Kesh, c.item);
-    EXPECT_TRUE(starts_with(r, std::string("__KESH_GUARD__") + c.reemitted +
-                                   "#[used] #[allow(non_upper_case_globals, deprecated)] __REGISTRATION__"
-                                   "static " + c.kesh + ": unsafe extern \"C\" fn() ="));
-    EXPECT_TRUE(holds(r, std::string("__EXIT__ extern \"C\" fn ") + c.kesh + "() { " + c.call +
-                             " }"));
-    EXPECT_TRUE(holds(r, std::string("extern \"C\" fn ") + c.kesh + "(_: *const u8) { " +
-                             c.call + " }"));
-    // The user's function once, then one call in each shutdown function.
-    EXPECT_TRUE(holes_are(r, plus(c.holes, c.holes.back())));
-  }
-}
-
-TEST(Shutdown, ExpandsTokenForToken) {
-  Expanded r = run(Attr::Kesh, "fn cleanup() { finish(); }");
-  EXPECT_TRUE(expands_to(r, R"(
-    __KESH_GUARD__
-    extern "C" fn cleanup() { finish(); }
-    #[used]
-    #[allow(non_upper_case_globals, deprecated)]
-    __REGISTRATION__
-    static cleanup___rust_kesh___kesh: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        __STARTUP__
-        extern "C" fn cleanup___rust_kesh___kesh() {
-            __ONCE__
-            #[cfg(not(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos")))]
-            #[allow(non_snake_case)]
-            __EXIT__
-            extern "C" fn cleanup___rust_kesh___kesh() { cleanup() }
-            #[cfg(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos"))]
-            #[allow(non_snake_case)]
-            extern "C" fn cleanup___rust_kesh___kesh(_: *const u8) { cleanup() }
-            #[cfg(not(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos")))]
-            {
-                extern "C" { fn atexit(cb: extern "C" fn()) -> i32; }
-                unsafe { atexit(cleanup___rust_kesh___kesh) };
-            }
-            #[cfg(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos"))]
-            {
-                extern "C" {
-                    static __dso_handle: *const u8;
-                    fn __cxa_atexit(cb: extern "C" fn(_: *const u8), arg: *const u8,
-                                    dso_handle: *const u8) -> i32;
-                }
-                unsafe {
-                    __cxa_atexit(cleanup___rust_kesh___kesh, ::core::ptr::null(),
-                                 ::core::ptr::addr_of!(__dso_handle) as *const u8)
-                };
-            }
-        }
-        cleanup___rust_kesh___kesh
-    };)"));
-  EXPECT_TRUE(holes_are(r, {"cleanup", "{ finish(); }", "cleanup", "cleanup"}));
-}
-
-// The 2024 forms: foreign blocks `unsafe extern "C"`, section attributes
-// `unsafe(link_section = ...)`.
-TEST(Shutdown, ExpandsWithTheUnsafeForms) {
-  Expanded r = run(Attr::Kesh, "unsafe fn stop() {}", unsafe_forms());
-  EXPECT_TRUE(expands_to(r, R"(
-    __KESH_GUARD__
-    unsafe extern "C" fn stop() {}
-    #[used]
-    #[allow(non_upper_case_globals, deprecated)]
-    __UNSAFE_REGISTRATION__
-    static stop___rust_kesh___kesh: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        __UNSAFE_STARTUP__
-        extern "C" fn stop___rust_kesh___kesh() {
-            __ONCE__
-            #[cfg(not(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos")))]
-            #[allow(non_snake_case)]
-            __UNSAFE_EXIT__
-            extern "C" fn stop___rust_kesh___kesh() { unsafe { stop() } }
-            #[cfg(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos"))]
-            #[allow(non_snake_case)]
-            extern "C" fn stop___rust_kesh___kesh(_: *const u8) { unsafe { stop() } }
-            #[cfg(not(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos")))]
-            {
-                unsafe extern "C" { fn atexit(cb: extern "C" fn()) -> i32; }
-                unsafe { atexit(stop___rust_kesh___kesh) };
-            }
-            #[cfg(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos"))]
-            {
-                unsafe extern "C" {
-                    static __dso_handle: *const u8;
-                    fn __cxa_atexit(cb: extern "C" fn(_: *const u8), arg: *const u8,
-                                    dso_handle: *const u8) -> i32;
-                }
-                unsafe {
-                    __cxa_atexit(stop___rust_kesh___kesh, ::core::ptr::null(),
-                                 ::core::ptr::addr_of!(__dso_handle) as *const u8)
-                };
-            }
-        }
-        stop___rust_kesh___kesh
-    };)"));
-}
-
-TEST(StartupFn, ExpandsWithTheUnsafeForms) {
-  EXPECT_TRUE(expands_to(run(Attr::Vorn, "fn init() {}", unsafe_forms()), R"(
-    __VORN_GUARD__
-    extern "C" fn init() {}
-    #[used]
-    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-    #[doc(hidden)]
-    __UNSAFE_REGISTRATION__
-    static init___rust_vorn___vorn: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        __UNSAFE_STARTUP__
-        extern "C" fn init___rust_vorn___vorn() { __ONCE__ init(); }
-        init___rust_vorn___vorn
-    };)"));
-}
-
-// `used_linker` marks the registration of a start-up function only.
-TEST(Options, UsedLinkerMarksOnlyTheStartupFunctionsRegistration) {
-  EXPECT_TRUE(expands_to(run(Attr::Vorn, "fn init() {}", used_linker()), R"(
-    __VORN_GUARD__
-    extern "C" fn init() {}
-    #[used(linker)]
-    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-    #[doc(hidden)]
-    __REGISTRATION__
-    static init___rust_vorn___vorn: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        __STARTUP__
-        extern "C" fn init___rust_vorn___vorn() { __ONCE__ init(); }
-        init___rust_vorn___vorn
-    };)"));
-  Options both;
-  both.used_linker = true;
-  both.unsafe_forms = true;
-  EXPECT_TRUE(expands_to(run(Attr::Vorn, "fn init() {}", both, "priority = 300"), R"(
-    __VORN_GUARD__
-    __VORN_APPLE__
-    extern "C" fn init() {}
-    #[used(linker)]
-    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-    #[doc(hidden)]
-    __UNSAFE_REGISTRATION_00300__
-    static init___rust_vorn___vorn: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        __UNSAFE_STARTUP__
-        extern "C" fn init___rust_vorn___vorn() { __ONCE__ init(); }
-        init___rust_vorn___vorn
-    };)"));
-  // The other registrations are expanded alike with or without it.
-  for (const char* item : {"fn f() { g(); }", "unsafe extern \"C\" fn r#f() {}"}) {
-    SCOPED_TRACE(item);
-    Expanded plain = run(Attr::Kesh, item), marked = run(Attr::Kesh, item, used_linker());
-    ASSERT_TRUE(vorn_test::is_ok(plain));
-    EXPECT_EQ(marked.expansion.text, plain.expansion.text);
-  }
-  for (const char* item : {"static X: u8 = 1;", "pub static r#X: Vec<u8> = v();"}) {
-    SCOPED_TRACE(item);
-    Expanded plain = run(Attr::Vorn, item), marked = run(Attr::Vorn, item, used_linker());
-    ASSERT_TRUE(vorn_test::is_ok(plain));
-    EXPECT_EQ(marked.expansion.text, plain.expansion.text);
+    const Options opt;
+    Expanded v = run(Attr::Vorn, c.item, opt);
+    EXPECT_TRUE(expands_to(v, written(kStartupFn, fn_slots(Attr::Vorn, c.fn, c.call, c.name, opt)),
+                           asked(Attr::Vorn, opt)));
+    EXPECT_TRUE(holes_are(v, c.holes));
+    Expanded k = run(Attr::Kesh, c.item, opt);
+    EXPECT_TRUE(expands_to(k, written(kShutdown, fn_slots(Attr::Kesh, c.fn, c.call, c.name, opt)),
+                           asked(Attr::Kesh, opt)));
+    // The function once, then one call in each shutdown function.
+    std::vector<std::string> holes = c.holes;
+    holes.push_back(holes.back());
+    EXPECT_TRUE(holes_are(k, holes));
   }
 }
 
 // ---------------------------------------------------------------------------
-// The trace: each entry writes a line per event when VORN_TRACE is set.
+// Statics: what each item changes.
 
-Options traced() {
-  Options o;
-  o.trace = true;
-  return o;
+struct StaticCase {
+  const char* item;
+  StaticParts parts;
+  std::vector<std::string> holes;
+};
+
+const StaticCase kStaticCases[] = {
+    {"static X: u32 = 1;", {"", "", "X", "u32", "1", "X"}, {"X", "u32", "1", "X"}},
+    {"pub(crate) static X: Vec<String> = { let v = f(); v };",
+     {"", "pub(crate)", "X", "Vec<String>", "{ let v = f(); v }", "X"},
+     {"pub(crate)", "X", "Vec<String>", "{ let v = f(); v }", "X"}},
+    // Lifetimes in the type: it stands where a static's type stands, where
+    // elided and named lifetimes read as in the plain static.
+    {"pub(in crate::m) static settings: Option<&'static str> = None;",
+     {"", "pub(in crate::m)", "settings", "Option<&'static str>", "None", "settings"},
+     {"pub(in crate::m)", "settings", "Option<&'static str>", "None", "settings"}},
+    {"static S: &str = \"a\";", {"", "", "S", "&str", "\"a\"", "S"}, {"S", "&str", "\"a\"", "S"}},
+    // Attributes and doc comments go to the static, as written.
+    {"/// Docs.\n#[allow(dead_code)] pub static X: Box<dyn Fn(u8) -> u8> = Box::new(|x| x);",
+     {"#[doc = \" Docs.\"] #[allow(dead_code)]", "pub", "X", "Box<dyn Fn(u8) -> u8>",
+      "Box::new(|x| x)", "X"},
+     {"#[doc = \" Docs.\"] #[allow(dead_code)] pub", "X", "Box<dyn Fn(u8) -> u8>",
+      "Box::new(|x| x)", "X"}},
+    // Types: a qualified path, an array, a `>>` that ends at a joint `=`,
+    // an `=` inside angle brackets.
+    {"static X: <T as Tr>::X = 0;", {"", "", "X", "<T as Tr>::X", "0", "X"},
+     {"X", "<T as Tr>::X", "0", "X"}},
+    {"static X: [u8; 4] = [0; 4];", {"", "", "X", "[u8; 4]", "[0; 4]", "X"},
+     {"X", "[u8; 4]", "[0; 4]", "X"}},
+    {"static X: Vec<Vec<u8>>= v();", {"", "", "X", "Vec<Vec<u8>>", "v()", "X"},
+     {"X", "Vec<Vec<u8>>", "v()", "X"}},
+    {"static X: &dyn Iterator<Item = u8> = &E;",
+     {"", "", "X", "&dyn Iterator<Item = u8>", "&E", "X"},
+     {"X", "&dyn Iterator<Item = u8>", "&E", "X"}},
+    // `$crate` in the attributes, the type and the initializer.
+    {"#[$crate::a] static X: $crate::T = $crate::make();",
+     {"#[$crate::a]", "", "X", "$crate::T", "$crate::make()", "X"},
+     {"#[$crate::a]", "X", "$crate::T", "$crate::make()", "X"}},
+    // A raw name: raw in the derived names, as written in the messages.
+    {"static r#type: u8 = 0;", {"", "", "r#type", "u8", "0", "r#type"},
+     {"r#type", "u8", "0", "r#type"}},
+    {"static ℘: u8 = 1;", {"", "", "℘", "u8", "1", "℘"}, {"℘", "u8", "1", "℘"}},
+    {"static T: T = T;", {"", "", "T", "T", "T", "T"}, {"T", "T", "T", "T"}},
+    // Fragments: the name, type and initializer of `$n:ident`, `$t:ty`,
+    // `$e:expr`; a `$v:vis`.
+    {"static $(X): $(Vec<u8>) = $(v());", {"", "", "X", "$(Vec<u8>)", "$(v())", "X"},
+     {"X", "$(Vec<u8>)", "$(v())", "X"}},
+    {"$(pub) static X: u8 = 1;", {"", "$(pub)", "X", "u8", "1", "X"},
+     {"$(pub)", "X", "u8", "1", "X"}},
+};
+
+TEST(StartupStatic, EachItemChangesItsParts) {
+  for (const StaticCase& c : kStaticCases) {
+    SCOPED_TRACE(c.item);
+    Expanded r = run(Attr::Vorn, c.item);
+    EXPECT_TRUE(expands_to(r, written(kStartupStatic, static_slots(c.parts, Options())),
+                           asked(Attr::Vorn, Options())));
+    EXPECT_TRUE(holes_are(r, c.holes));
+  }
 }
 
-// The user's function is called from a function of the entry's name, which
-// hides the entry; the trace's module stands in a block beside it.
-TEST(Trace, StartupFunctionsRunTheirFunctionBetweenTwoClockReadings) {
-  Expanded r = run(Attr::Vorn, "unsafe fn boot() { go(); }", traced(), "priority = 300");
-  EXPECT_TRUE(expands_to(r, R"(
-    __VORN_GUARD__
-    __VORN_APPLE__
-    unsafe extern "C" fn boot() { go(); }
-    #[used]
-    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-    #[doc(hidden)]
-    __REGISTRATION_00300__
-    static boot___rust_vorn___vorn: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        __STARTUP__
-        extern "C" fn boot___rust_vorn___vorn() {
-            __ONCE__
-            #[allow(non_snake_case)]
-            fn boot___rust_vorn___vorn() { unsafe { boot() }; }
-            {
-                __TRACE__
-                if __vorn_trace::on() {
-                    let $start = __vorn_trace::start();
-                    boot___rust_vorn___vorn();
-                    __vorn_trace::line("start-up fn", ::core::module_path!(), "boot",
-                                       ::core::file!(), ::core::line!(), 300, $start,
-                                       __vorn_trace::now());
-                } else {
-                    boot___rust_vorn___vorn();
-                }
-            }
-        }
-        boot___rust_vorn___vorn
-    };)"));
-  EXPECT_TRUE(holes_are(r, {"unsafe", "boot", "{ go(); }", "boot"}));
-  // The name in the line is as written.
-  EXPECT_TRUE(holds(run(Attr::Vorn, "fn r#match() {}", traced()),
-                    R"(__vorn_trace::line("start-up fn", ::core::module_path!(), "r#match",
-                                          ::core::file!(), ::core::line!(), 0, $start,
-                                          __vorn_trace::now());)"));
-}
+// ---------------------------------------------------------------------------
+// Priorities: only the sections of the rows that sort, the refusal where
+// none do, and the number in the trace.
 
-// Outside Apple's C runtime the exit list gets a function that traces the
-// shutdown function's run, and the registration is traced too.
-TEST(Trace, ExitFunctionsTraceTheirRegistrationAndTheirRun) {
-  Expanded r = run(Attr::Kesh, "fn cleanup() {}", traced());
-  EXPECT_TRUE(expands_to(r, R"(
-    __KESH_GUARD__
-    extern "C" fn cleanup() {}
-    #[used]
-    #[allow(non_upper_case_globals, deprecated)]
-    __REGISTRATION__
-    static cleanup___rust_kesh___kesh: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        __STARTUP__
-        extern "C" fn cleanup___rust_kesh___kesh() {
-            __ONCE__
-            #[cfg(not(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos")))]
-            #[allow(non_snake_case)]
-            __EXIT__
-            extern "C" fn cleanup___rust_kesh___kesh() { cleanup() }
-            #[cfg(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos"))]
-            #[allow(non_snake_case)]
-            extern "C" fn cleanup___rust_kesh___kesh(_: *const u8) { cleanup() }
-            #[cfg(not(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos")))]
-            {
-                extern "C" { fn atexit(cb: extern "C" fn()) -> i32; }
-                __TRACE__
-                extern "C" fn traced() {
-                    if __vorn_trace::on() {
-                        let $start = __vorn_trace::start();
-                        cleanup___rust_kesh___kesh();
-                        __vorn_trace::line("exit fn ran", ::core::module_path!(), "cleanup",
-                                           ::core::file!(), ::core::line!(), 0, $start,
-                                           __vorn_trace::now());
-                    } else {
-                        cleanup___rust_kesh___kesh();
-                    }
-                }
-                if __vorn_trace::on() {
-                    let $start = __vorn_trace::start();
-                    unsafe { atexit(traced) };
-                    __vorn_trace::line("exit fn registered", ::core::module_path!(), "cleanup",
-                                       ::core::file!(), ::core::line!(), 0, $start,
-                                       __vorn_trace::now());
-                } else {
-                    unsafe { atexit(traced) };
-                }
-            }
-            #[cfg(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos"))]
-            {
-                extern "C" {
-                    static __dso_handle: *const u8;
-                    fn __cxa_atexit(cb: extern "C" fn(_: *const u8), arg: *const u8,
-                                    dso_handle: *const u8) -> i32;
-                }
-                unsafe {
-                    __cxa_atexit(cleanup___rust_kesh___kesh, ::core::ptr::null(),
-                                 ::core::ptr::addr_of!(__dso_handle) as *const u8)
-                };
-            }
-        }
-        cleanup___rust_kesh___kesh
-    };)"));
-  EXPECT_TRUE(holes_are(r, {"cleanup", "{}", "cleanup", "cleanup"}));
-}
-
-// A static tells a value computed by the load-time entry from one computed
-// on a read that came first; the place it names is the public static's.
-TEST(Trace, StaticsTellALoadTimeComputationFromAFirstRead) {
-  Expanded r = run(Attr::Vorn, "static X: u8 = 1;", traced(), "priority = 200");
-  EXPECT_TRUE(expands_to(r, R"(
-    __VORN_GUARD__
-    __VORN_APPLE__
-    #[doc(hidden)]
-    #[allow(non_snake_case)]
-    mod X___rust_vorn___storage {
-        pub struct Cell<T> {
-            state: ::core::sync::atomic::AtomicU32,
-            owner: ::core::sync::atomic::AtomicUsize,
-            value: ::core::cell::UnsafeCell<::core::mem::MaybeUninit<T>>,
-            init: fn() -> T,
-            path: &'static str, file: &'static str, line: u32,
-        }
-        unsafe impl<T: ::core::marker::Sync> ::core::marker::Sync for Cell<T> {}
-        struct Poison<'a>(&'a ::core::sync::atomic::AtomicU32);
-        impl ::core::ops::Drop for Poison<'_> {
-            fn drop(&mut self) {
-                if self.0.load(::core::sync::atomic::Ordering::Relaxed) == 1 {
-                    self.0.store(3, ::core::sync::atomic::Ordering::Release);
-                }
-            }
-        }
-        __THREAD__
-        __TRACE__
-        impl<T> Cell<T> {
-            pub const fn new(init: fn() -> T, path: &'static str, file: &'static str, line: u32)
-                -> Cell<T> {
-                Cell {
-                    state: ::core::sync::atomic::AtomicU32::new(0),
-                    owner: ::core::sync::atomic::AtomicUsize::new(0),
-                    value: ::core::cell::UnsafeCell::new(::core::mem::MaybeUninit::uninit()),
-                    init,
-                    path, file, line,
-                }
-            }
-            #[inline]
-            pub fn get(&self) -> &T {
-                if self.state.load(::core::sync::atomic::Ordering::Acquire) != 2 {
-                    self.compute(false);
-                }
-                unsafe { &*(*self.value.get()).as_ptr() }
-            }
-            pub fn load(&self) {
-                if self.state.load(::core::sync::atomic::Ordering::Acquire) != 2 {
-                    self.compute(true);
-                }
-            }
-            #[cold]
-            #[inline(never)]
-            fn compute(&self, at_load: bool) {
-                use ::core::sync::atomic::Ordering;
-                let _ = at_load;
-                let me = current_thread();
-                if self.state.compare_exchange(0, 1, Ordering::Acquire, Ordering::Acquire).is_ok() {
-                    self.owner.store(me, Ordering::Relaxed);
-                    let poison = Poison(&self.state);
-                    let traced = __vorn_trace::on();
-                    let start = if traced { __vorn_trace::start() } else { 0 };
-                    let value = (self.init)();
-                    unsafe { (*self.value.get()).as_mut_ptr().write(value) };
-                    self.state.store(2, Ordering::Release);
-                    ::core::mem::drop(poison);
-                    if traced {
-                        let event = if at_load { "static computed at load" }
-                                    else { "static computed on first read" };
-                        __vorn_trace::line(event, self.path, "X", self.file, self.line,
-                                           200, start, __vorn_trace::now());
-                    }
-                    return;
-                }
-                while self.state.load(Ordering::Acquire) == 1 {
-                    (self.owner.load(Ordering::Relaxed) != me).then_some(())
-                        .expect("#[vorn] static `X` was read while its initializer was running");
-                    ::core::hint::spin_loop();
-                }
-                (self.state.load(Ordering::Acquire) == 2).then_some(())
-                    .expect("#[vorn] static `X` is poisoned: its initializer panicked");
-            }
-        }
+TEST(Priority, OrdersTheRowsThatCanOrder) {
+  const struct {
+    Attr attr;
+    const char* args;
+    int priority;  // 0: none
+  } cases[] = {
+      // Tokens inside the attribute's parentheses other than a priority
+      // change nothing.
+      {Attr::Vorn, "a, b", 0},
+      {Attr::Vorn, "r#priority = 5, other(priority = 1)", 0},
+      {Attr::Kesh, "a = \"b\"", 0},
+      {Attr::Vorn, "priority = 200", 200},
+      {Attr::Vorn, "x, priority = 101, y", 101},
+      {Attr::Vorn, "priority = 65535", 65535},
+      {Attr::Vorn, "priority = 0x3e8", 1000},
+      {Attr::Vorn, "priority = 0o1750", 1000},
+      {Attr::Vorn, "priority = 0b1111101000", 1000},
+      {Attr::Vorn, "priority = 1_000", 1000},
+      {Attr::Vorn, "priority = 200,", 200},
+      // An invisible group, as a `$n:literal` or a `$m:meta` fragment
+      // arrives.
+      {Attr::Vorn, "priority = $(150)", 150},
+      {Attr::Vorn, "$(priority = 150)", 150},
+      {Attr::Vorn, "$($(priority = $(150)))", 150},
+      {Attr::Vorn, "a, $(priority = 150), b", 150},
+      {Attr::Kesh, "$(priority = 4242)", 4242},
+      {Attr::Kesh, "priority = 4242", 4242},
+      {Attr::Kesh, "priority = 65535", 65535},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(vorn::attr_name(c.attr)) + "(" + c.args + ")");
+    for (bool trace : {false, true}) {
+      const Options opt = options(false, false, trace);
+      Expanded r = run(c.attr, "fn init() {}", opt, c.args);
+      const char* text = c.attr == Attr::Vorn ? kStartupFn : kShutdown;
+      EXPECT_TRUE(expands_to(
+          r, written(text, fn_slots(c.attr, "extern \"C\" fn init() {}", "init()", "init", opt,
+                                    c.priority)),
+          asked(c.attr, opt, c.priority)));
     }
-    #[doc(hidden)]
-    #[allow(non_camel_case_types, clippy::upper_case_acronyms)]
-    struct X<T: 'static> { __cell: X___rust_vorn___storage::Cell<T> }
-    #[allow(clippy::redundant_closure)]
-    static X: X<u8> = X {
-        __cell: X___rust_vorn___storage::Cell::new(|| 1, ::core::module_path!(), ::core::file!(),
-                                                   ::core::line!())
-    };
-    impl<T: 'static> ::core::ops::Deref for X<T> {
-        type Target = T;
-        #[inline]
-        fn deref(&self) -> &T { X___rust_vorn___storage::Cell::get(&self.__cell) }
+    if (c.attr == Attr::Vorn) {
+      const StaticParts x = {"", "", "X", "u8", "1", "X"};
+      EXPECT_TRUE(expands_to(run(Attr::Vorn, "static X: u8 = 1;", Options(), c.args),
+                             written(kStartupStatic, static_slots(x, Options(), c.priority)),
+                             asked(Attr::Vorn, Options(), c.priority)));
     }
-    #[used]
-    #[allow(non_upper_case_globals, deprecated)]
-    __REGISTRATION_00200__
-    static X___rust_vorn___vorn: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        __STARTUP__
-        extern "C" fn X___rust_vorn___vorn() { X___rust_vorn___storage::Cell::load(&X.__cell); }
-        X___rust_vorn___vorn
-    };)"));
-  EXPECT_TRUE(holes_are(r, {"X", "X", "X", "u8", "X", "1", "X", "X"}));
+  }
 }
 
-// Without the trace nothing of it is expanded; the other switches do not
-// bring it.
-TEST(Trace, NothingOfItWithoutTheSwitch) {
-  for (const char* item : {"fn f() {}", "static X: u8 = 1;"}) {
+TEST(Priority, AnythingButOneIntegerInTheRangeIsRefused) {
+  const char* const bad[] = {
+      "priority",          "priority =",           "priority = \"200\"", "priority = -200",
+      "priority = 200u16", "priority = 100",       "priority = 65536",   "priority = 1.5",
+      "priority = 0",      "priority = 99999999999999999999",           "priority(200)",
+      "priority = 200, priority = 300", "priority = 200 300", "priority = x",
+      "priority: 200",     "priority = 2e2",       "priority = 0xFFFFF", "priority = 0o777777",
+      "priority = 'a'",    "priority = (200)",     "priority = $(200 300)",
+      "priority = 200, $(priority = 300)", "priority::x = 200",
+  };
+  for (const char* args : bad) {
     for (Attr a : {Attr::Vorn, Attr::Kesh}) {
-      for (bool forms : {false, true}) {
-        SCOPED_TRACE(item);
-        Options o;
-        o.unsafe_forms = forms;
-        o.used_linker = true;
-        Expanded r = run(a, item, o);
-        if (a == Attr::Kesh && item[0] == 's') continue;
-        ASSERT_TRUE(vorn_test::is_ok(r));
-        const std::string text = vorn::std_str(r.expansion.text);
-        EXPECT_EQ(text.find("__vorn_trace"), std::string::npos);
-        EXPECT_EQ(text.find("module_path"), std::string::npos);
-      }
+      SCOPED_TRACE(std::string(vorn::attr_name(a)) + "(" + args + ")");
+      Expanded r = run(a, "fn f() {}", Options(), args);
+      EXPECT_EQ(r.expansion.status, Expansion::Status::Refused);
+      EXPECT_EQ(r.expansion.message, std::string("#[") + vorn::attr_name(a) +
+                                         "] priority must be an integer from 101 to 65535");
+      EXPECT_TRUE(r.expansion.text.empty());
     }
+  }
+  // The item's own checks come first.
+  const struct {
+    Attr attr;
+    const char* item;
+    const char* message;
+  } first[] = {
+      {Attr::Vorn, "pub fn f() {}", "#[vorn] methods must not have visibility modifiers"},
+      {Attr::Kesh, "fn f(x: u8) {}", "#[kesh] methods may not have parameters"},
+      {Attr::Vorn, "struct S;", "#[vorn] items must be functions or static globals"},
+      {Attr::Vorn, "static mut X: u8 = 0;", "#[vorn]-annotated static objects must not be mutable"},
+  };
+  for (const auto& c : first) {
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(run(c.attr, c.item, Options(), "priority = 1").expansion.message, c.message);
   }
 }
 
@@ -1352,391 +1016,29 @@ TEST(Trace, NothingOfItWithoutTheSwitch) {
 // nothing guards the target (their runtime reads the section).
 
 TEST(LinkSection, PlacesTheRegistrationInTheUsersSectionOnEveryTarget) {
-  EXPECT_TRUE(expands_to(run(Attr::Vorn, "fn init() {}", Options(),
-                             "link_section = \".my_init\""), R"(
-    extern "C" fn init() {}
-    #[used]
-    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-    #[doc(hidden)]
-    #[link_section = ".my_init"]
-    static init___rust_vorn___vorn: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        __STARTUP__
-        extern "C" fn init___rust_vorn___vorn() { __ONCE__ init(); }
-        init___rust_vorn___vorn
-    };)"));
-  EXPECT_TRUE(expands_to(run(Attr::Vorn, "fn init() {}", unsafe_forms(),
-                             "a, $(link_section = $(r#\"x,y\"#))"), R"(
-    extern "C" fn init() {}
-    #[used]
-    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-    #[doc(hidden)]
-    #[unsafe(link_section = r#"x,y"#)]
-    static init___rust_vorn___vorn: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        __UNSAFE_STARTUP__
-        extern "C" fn init___rust_vorn___vorn() { __ONCE__ init(); }
-        init___rust_vorn___vorn
-    };)"));
-  Expanded st = run(Attr::Vorn, "static X: u8 = 1;", Options(), "link_section = \"s\"");
-  EXPECT_TRUE(
-      starts_with(st, "#[doc(hidden)] #[allow(non_snake_case)] mod X___rust_vorn___storage"));
-  EXPECT_TRUE(holds(st, R"(
-    #[used]
-    #[allow(non_upper_case_globals, deprecated)]
-    #[link_section = "s"]
-    static X___rust_vorn___vorn: unsafe extern "C" fn() =)"));
-  EXPECT_TRUE(holds(st, "__REGISTRATION__", 0));
-}
-
-// ---------------------------------------------------------------------------
-// Statics.
-
-TEST(StartupStatic, ExpandsTokenForToken) {
-  Expanded r = run(Attr::Vorn, "pub static CONFIG: String = read_config();");
-  EXPECT_TRUE(expands_to(r, R"(
-    __VORN_GUARD__
-    #[doc(hidden)]
-    #[allow(non_snake_case)]
-    mod CONFIG___rust_vorn___storage {
-        pub struct Cell<T> {
-            state: ::core::sync::atomic::AtomicU32,
-            owner: ::core::sync::atomic::AtomicUsize,
-            value: ::core::cell::UnsafeCell<::core::mem::MaybeUninit<T>>,
-            init: fn() -> T,
-        }
-        unsafe impl<T: ::core::marker::Sync> ::core::marker::Sync for Cell<T> {}
-        struct Poison<'a>(&'a ::core::sync::atomic::AtomicU32);
-        impl ::core::ops::Drop for Poison<'_> {
-            fn drop(&mut self) {
-                if self.0.load(::core::sync::atomic::Ordering::Relaxed) == 1 {
-                    self.0.store(3, ::core::sync::atomic::Ordering::Release);
-                }
-            }
-        }
-        __THREAD__
-        impl<T> Cell<T> {
-            pub const fn new(init: fn() -> T, ) -> Cell<T> {
-                Cell {
-                    state: ::core::sync::atomic::AtomicU32::new(0),
-                    owner: ::core::sync::atomic::AtomicUsize::new(0),
-                    value: ::core::cell::UnsafeCell::new(::core::mem::MaybeUninit::uninit()),
-                    init,
-                }
-            }
-            #[inline]
-            pub fn get(&self) -> &T {
-                if self.state.load(::core::sync::atomic::Ordering::Acquire) != 2 {
-                    self.compute(false);
-                }
-                unsafe { &*(*self.value.get()).as_ptr() }
-            }
-            pub fn load(&self) {
-                if self.state.load(::core::sync::atomic::Ordering::Acquire) != 2 {
-                    self.compute(true);
-                }
-            }
-            #[cold]
-            #[inline(never)]
-            fn compute(&self, at_load: bool) {
-                use ::core::sync::atomic::Ordering;
-                let _ = at_load;
-                let me = current_thread();
-                if self.state.compare_exchange(0, 1, Ordering::Acquire, Ordering::Acquire).is_ok() {
-                    self.owner.store(me, Ordering::Relaxed);
-                    let poison = Poison(&self.state);
-                    let value = (self.init)();
-                    unsafe { (*self.value.get()).as_mut_ptr().write(value) };
-                    self.state.store(2, Ordering::Release);
-                    ::core::mem::drop(poison);
-                    return;
-                }
-                while self.state.load(Ordering::Acquire) == 1 {
-                    (self.owner.load(Ordering::Relaxed) != me).then_some(())
-                        .expect("#[vorn] static `CONFIG` was read while its initializer was running");
-                    ::core::hint::spin_loop();
-                }
-                (self.state.load(Ordering::Acquire) == 2).then_some(())
-                    .expect("#[vorn] static `CONFIG` is poisoned: its initializer panicked");
-            }
-        }
-    }
-    #[doc(hidden)]
-    #[allow(non_camel_case_types, clippy::upper_case_acronyms)]
-    pub struct CONFIG<T: 'static> { __cell: CONFIG___rust_vorn___storage::Cell<T> }
-    #[allow(clippy::redundant_closure)]
-    pub static CONFIG: CONFIG<String> =
-        CONFIG { __cell: CONFIG___rust_vorn___storage::Cell::new(|| read_config(), ) };
-    impl<T: 'static> ::core::ops::Deref for CONFIG<T> {
-        type Target = T;
-        #[inline]
-        fn deref(&self) -> &T { CONFIG___rust_vorn___storage::Cell::get(&self.__cell) }
-    }
-    #[used]
-    #[allow(non_upper_case_globals, deprecated)]
-    __REGISTRATION__
-    static CONFIG___rust_vorn___vorn: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        __STARTUP__
-        extern "C" fn CONFIG___rust_vorn___vorn() { CONFIG___rust_vorn___storage::Cell::load(&CONFIG.__cell); }
-        CONFIG___rust_vorn___vorn
-    };)"));
-  // The visibility and the name at the wrapper and at the public static,
-  // the type where a static's type stands, the initializer once, the name
-  // at the Deref impl and at the registration's load.  The locals of the
-  // computation are the module's own: nothing is mixed-site.
-  EXPECT_TRUE(holes_are(r, {"pub", "CONFIG", "pub", "CONFIG", "CONFIG", "String", "CONFIG",
-                            "read_config()", "CONFIG", "CONFIG"}));
-}
-
-// A static named `T` (the wrapper's type parameter is `U` then), with a
-// priority and the 2024 forms.
-TEST(StartupStatic, ExpandsWithAPriorityAndTheUnsafeForms) {
-  Expanded r = run(Attr::Vorn, "static T: u8 = 1;", unsafe_forms(), "priority = 150");
-  EXPECT_TRUE(starts_with(r, R"(
-    __VORN_GUARD__
-    __VORN_APPLE__
-    #[doc(hidden)]
-    #[allow(non_snake_case)]
-    mod T___rust_vorn___storage)"));
-  EXPECT_TRUE(holds(r, "} __UNSAFE_THREAD__ impl<T> Cell<T> {"));
-  EXPECT_TRUE(holds(r, R"(
-    #[doc(hidden)]
-    #[allow(non_camel_case_types, clippy::upper_case_acronyms)]
-    struct T<U: 'static> { __cell: T___rust_vorn___storage::Cell<U> }
-    #[allow(clippy::redundant_closure)]
-    static T: T<u8> = T { __cell: T___rust_vorn___storage::Cell::new(|| 1, ) };
-    impl<U: 'static> ::core::ops::Deref for T<U> {
-        type Target = U;
-        #[inline]
-        fn deref(&self) -> &U { T___rust_vorn___storage::Cell::get(&self.__cell) }
-    }
-    #[used]
-    #[allow(non_upper_case_globals, deprecated)]
-    __UNSAFE_REGISTRATION_00150__
-    static T___rust_vorn___vorn: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        __UNSAFE_STARTUP__
-        extern "C" fn T___rust_vorn___vorn() { T___rust_vorn___storage::Cell::load(&T.__cell); }
-        T___rust_vorn___vorn
-    };)"));
-  EXPECT_TRUE(holes_are(r, {"T", "T", "T", "u8", "T", "1", "T", "T"}));
-}
-
-// The rest of the statics, part by part: after the guard the storage's
-// module (`module`), then `parts`, each once.
-struct StaticCase {
-  const char* item;
-  const char* module;
-  std::vector<std::string> parts;
-  std::vector<std::string> holes;
-};
-
-const StaticCase kStaticCases[] = {
-    {"static X: u32 = 1;", "X___rust_vorn___storage",
-     {"#[allow(non_camel_case_types, clippy::upper_case_acronyms)]"
-      "struct X<T: 'static> { __cell: X___rust_vorn___storage::Cell<T> }",
-      "#[allow(clippy::redundant_closure)] static X: X<u32> = "
-      "X { __cell: X___rust_vorn___storage::Cell::new(|| 1, ) };",
-      "impl<T: 'static> ::core::ops::Deref for X<T> { type Target = T; #[inline]"
-      "fn deref(&self) -> &T { X___rust_vorn___storage::Cell::get(&self.__cell) } }",
-      "#[allow(non_snake_case)] __STARTUP__ extern \"C\" fn X___rust_vorn___vorn() {"
-      "X___rust_vorn___storage::Cell::load(&X.__cell); }"},
-     {"X", "X", "X", "u32", "X", "1", "X", "X"}},
-    // The visibility goes to the wrapper type and to the public static.
-    {"pub(crate) static X: Vec<String> = { let v = f(); v };", "X___rust_vorn___storage",
-     {"pub(crate) struct X<T: 'static> { __cell: X___rust_vorn___storage::Cell<T> }",
-      "#[allow(clippy::redundant_closure)] pub(crate) static X: X<Vec<String>> = "
-      "X { __cell: X___rust_vorn___storage::Cell::new(|| { let v = f(); v }, ) };"},
-     {"pub(crate)", "X", "pub(crate)", "X", "X", "Vec<String>", "X", "{ let v = f(); v }", "X",
-      "X"}},
-    // Lifetimes in the type: it stands only where a static's type stands,
-    // where elided and named lifetimes read as in the plain static.
-    {"pub(in crate::m) static settings: Option<&'static str> = None;",
-     "settings___rust_vorn___storage",
-     {"pub(in crate::m) struct settings<T: 'static> {"
-      "__cell: settings___rust_vorn___storage::Cell<T> }",
-      "pub(in crate::m) static settings: settings<Option<&'static str>> = settings {",
-      ".expect(\"#[vorn] static `settings` was read while its initializer was running\");"},
-     {"pub(in crate::m)", "settings", "pub(in crate::m)", "settings", "settings",
-      "Option<&'static str>", "settings", "None", "settings", "settings"}},
-    {"static S: &str = \"a\";", "S___rust_vorn___storage",
-     {"static S: S<&str> = S { __cell: S___rust_vorn___storage::Cell::new(|| \"a\", ) };"},
-     {"S", "S", "S", "&str", "S", "\"a\"", "S", "S"}},
-    // Attributes go to the public static only: the wrapper is hidden, and
-    // the storage and registration are the engine's.
-    {"/// Docs.\n#[allow(dead_code)] pub static X: Box<dyn Fn(u8) -> u8> = Box::new(|x| x);",
-     "X___rust_vorn___storage",
-     {"#[doc(hidden)] #[allow(non_camel_case_types, clippy::upper_case_acronyms)]"
-      "pub struct X<T: 'static>",
-      "#[allow(clippy::redundant_closure)] #[doc = \" Docs.\"] #[allow(dead_code)] "
-      "pub static X: X<Box<dyn Fn(u8) -> u8>> = "
-      "X { __cell: X___rust_vorn___storage::Cell::new(|| Box::new(|x| x), ) };"},
-     {"pub", "X", "#[doc = \" Docs.\"] #[allow(dead_code)] pub", "X", "X",
-      "Box<dyn Fn(u8) -> u8>", "X", "Box::new(|x| x)", "X", "X"}},
-    // Types: a qualified path, an array, a `>>` that ends at a joint `=`,
-    // an `=` inside angle brackets.
-    {"static X: <T as Tr>::X = 0;", "X___rust_vorn___storage",
-     {"static X: X< <T as Tr>::X> = X {"},
-     {"X", "X", "X", "<T as Tr>::X", "X", "0", "X", "X"}},
-    {"static X: [u8; 4] = [0; 4];", "X___rust_vorn___storage",
-     {"static X: X<[u8; 4]> = X { __cell: X___rust_vorn___storage::Cell::new(|| [0; 4], ) };"},
-     {"X", "X", "X", "[u8; 4]", "X", "[0; 4]", "X", "X"}},
-    {"static X: Vec<Vec<u8>>= v();", "X___rust_vorn___storage",
-     {"static X: X<Vec<Vec<u8>>> = X { __cell: X___rust_vorn___storage::Cell::new(|| v(), ) };"},
-     {"X", "X", "X", "Vec<Vec<u8>>", "X", "v()", "X", "X"}},
-    {"static X: &dyn Iterator<Item = u8> = &E;", "X___rust_vorn___storage",
-     {"static X: X<&dyn Iterator<Item = u8>> ="
-      "X { __cell: X___rust_vorn___storage::Cell::new(|| &E, ) };"},
-     {"X", "X", "X", "&dyn Iterator<Item = u8>", "X", "&E", "X", "X"}},
-    // A raw name: raw in the derived names, as written in the messages.
-    {"static r#type: u8 = 0;", "r#type___rust_vorn___storage",
-     {"struct r#type<T: 'static> { __cell: r#type___rust_vorn___storage::Cell<T> }",
-      ".expect(\"#[vorn] static `r#type` was read while its initializer was running\");",
-      ".expect(\"#[vorn] static `r#type` is poisoned: its initializer panicked\");",
-      "static r#type___rust_vorn___vorn: unsafe extern \"C\" fn() ="},
-     {"r#type", "r#type", "r#type", "u8", "r#type", "0", "r#type", "r#type"}},
-    {"static ℘: u8 = 1;", "℘___rust_vorn___storage",
-     {"static ℘: ℘<u8> = ℘ { __cell: ℘___rust_vorn___storage::Cell::new(|| 1, ) };",
-      ".expect(\"#[vorn] static `℘` is poisoned: its initializer panicked\");"},
-     {"℘", "℘", "℘", "u8", "℘", "1", "℘", "℘"}},
-    // Only `T` moves the wrapper's parameter.
-    {"static U: u8 = 1;", "U___rust_vorn___storage",
-     {"struct U<T: 'static> { __cell: U___rust_vorn___storage::Cell<T> }",
-      "impl<T: 'static> ::core::ops::Deref for U<T> { type Target = T;"},
-     {"U", "U", "U", "u8", "U", "1", "U", "U"}},
-    // Fragments: the name, type and initializer of `$n:ident`, `$t:ty`,
-    // `$e:expr`; a `$v:vis`.
-    {"static $(X): $(Vec<u8>) = $(v());", "X___rust_vorn___storage",
-     {"static X: X<$(Vec<u8>)> = X { __cell: X___rust_vorn___storage::Cell::new(|| $(v()), ) };"},
-     {"X", "X", "X", "$(Vec<u8>)", "X", "$(v())", "X", "X"}},
-    {"$(pub) static X: u8 = 1;", "X___rust_vorn___storage",
-     {"$(pub) struct X<T: 'static>", "$(pub) static X: X<u8> ="},
-     {"$(pub)", "X", "$(pub)", "X", "X", "u8", "X", "1", "X", "X"}},
-};
-
-TEST(StartupStatic, ExpandsPartByPart) {
-  for (const StaticCase& c : kStaticCases) {
-    SCOPED_TRACE(c.item);
-    Expanded r = run(Attr::Vorn, c.item);
-    EXPECT_TRUE(starts_with(
-        r, std::string("__VORN_GUARD__ #[doc(hidden)] #[allow(non_snake_case)] mod ") + c.module));
-    for (const std::string& part : c.parts) EXPECT_TRUE(holds(r, part)) << part;
-    EXPECT_TRUE(holes_are(r, c.holes));
-  }
-}
-
-// ---------------------------------------------------------------------------
-// Priorities.
-
-const char* const kInitVorn = R"(
-    __VORN_GUARD__
-    extern "C" fn init() {}
-    #[used]
-    #[allow(non_upper_case_globals, non_snake_case, deprecated)]
-    #[doc(hidden)]
-    __REGISTRATION__
-    static init___rust_vorn___vorn: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        __STARTUP__
-        extern "C" fn init___rust_vorn___vorn() { __ONCE__ init(); }
-        init___rust_vorn___vorn
-    };)";
-
-const char* const kInitKesh = R"(
-    __KESH_GUARD__
-    extern "C" fn init() {}
-    #[used]
-    #[allow(non_upper_case_globals, deprecated)]
-    __REGISTRATION__
-    static init___rust_kesh___kesh: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        __STARTUP__
-        extern "C" fn init___rust_kesh___kesh() {
-            __ONCE__
-            #[cfg(not(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos")))]
-            #[allow(non_snake_case)]
-            __EXIT__
-            extern "C" fn init___rust_kesh___kesh() { init() }
-            #[cfg(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos"))]
-            #[allow(non_snake_case)]
-            extern "C" fn init___rust_kesh___kesh(_: *const u8) { init() }
-            #[cfg(not(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos")))]
-            {
-                extern "C" { fn atexit(cb: extern "C" fn()) -> i32; }
-                unsafe { atexit(init___rust_kesh___kesh) };
-            }
-            #[cfg(any(target_os = "macos", target_os = "ios", target_os = "visionos", target_os = "tvos"))]
-            {
-                extern "C" {
-                    static __dso_handle: *const u8;
-                    fn __cxa_atexit(cb: extern "C" fn(_: *const u8), arg: *const u8,
-                                    dso_handle: *const u8) -> i32;
-                }
-                unsafe {
-                    __cxa_atexit(init___rust_kesh___kesh, ::core::ptr::null(),
-                                 ::core::ptr::addr_of!(__dso_handle) as *const u8)
-                };
-            }
-        }
-        init___rust_kesh___kesh
-    };)";
-
-// `text` with a priority of `digits`: the Apple refusal after the guard and
-// the ordered sections.
-std::string prioritized(const char* text, Attr a, const char* digits) {
-  const std::string guard = a == Attr::Vorn ? "__VORN_GUARD__" : "__KESH_GUARD__";
-  const std::string apple = a == Attr::Vorn ? "__VORN_APPLE__" : "__KESH_APPLE__";
-  std::string s = replace_all(text, guard, guard + apple);
-  return replace_all(s, "__REGISTRATION__", std::string("__REGISTRATION_") + digits + "__");
-}
-
-// Tokens inside the attribute's parentheses other than a priority change
-// nothing; a priority changes only the sections and adds the Apple error.
-TEST(Priority, ChangesOnlyTheSectionsOfTheRowsThatCanOrder) {
   const struct {
-    Attr attr;
     const char* args;
-    const char* digits;  // nullptr: no priority
+    const char* section;  // as it comes back
+    bool unsafe_spellings;
   } cases[] = {
-      {Attr::Vorn, "a, b", nullptr},
-      {Attr::Vorn, "r#priority = 5, other(priority = 1)", nullptr},
-      {Attr::Kesh, "a = \"b\"", nullptr},
-      {Attr::Vorn, "priority = 200", "00200"},
-      {Attr::Vorn, "x, priority = 101, y", "00101"},
-      {Attr::Vorn, "priority = 65535", "65535"},
-      {Attr::Vorn, "priority = 0x3e8", "01000"},
-      {Attr::Vorn, "priority = 0o1750", "01000"},
-      {Attr::Vorn, "priority = 0b1111101000", "01000"},
-      {Attr::Vorn, "priority = 1_000", "01000"},
-      {Attr::Vorn, "priority = 200,", "00200"},
-      // `$(...)` stands for an invisible group, as a `$n:literal` or a
-      // `$m:meta` fragment arrives.
-      {Attr::Vorn, "priority = $(150)", "00150"},
-      {Attr::Vorn, "$(priority = 150)", "00150"},
-      {Attr::Vorn, "$($(priority = $(150)))", "00150"},
-      {Attr::Vorn, "a, $(priority = 150), b", "00150"},
-      {Attr::Kesh, "$(priority = 4242)", "04242"},
-      {Attr::Kesh, "priority = 4242", "04242"},
-      {Attr::Kesh, "priority = 65535", "65535"},
+      {"link_section = \".my_init\"", "\".my_init\"", false},
+      {"link_section = \".my_init\"", "\".my_init\"", true},
+      {"a, $(link_section = $(r#\"x,y\"#))", "r#\"x,y\"#", true},
+      {"link_section = \"s\", crate = x", "\"s\"", false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(vorn::attr_name(c.attr)) + "(" + c.args + ")");
-    const char* text = c.attr == Attr::Vorn ? kInitVorn : kInitKesh;
-    const std::string want = c.digits ? prioritized(text, c.attr, c.digits) : text;
-    EXPECT_TRUE(expands_to(run(c.attr, "fn init() {}", Options(), c.args), want));
+    SCOPED_TRACE(c.args);
+    const Options opt = options(false, c.unsafe_spellings, false);
+    const std::string rt = std::strstr(c.args, "crate") ? "x" : "::vorn";
+    EXPECT_TRUE(expands_to(run(Attr::Vorn, "fn init() {}", opt, c.args),
+                           written(kStartupFn, fn_slots(Attr::Vorn, "extern \"C\" fn init() {}",
+                                                        "init()", "init", opt, 0, rt)),
+                           asked(Attr::Vorn, opt, 0, c.section)));
+    const StaticParts x = {"", "", "X", "u8", "1", "X"};
+    EXPECT_TRUE(expands_to(run(Attr::Vorn, "static X: u8 = 1;", opt, c.args),
+                           written(kStartupStatic, static_slots(x, opt, 0, rt)),
+                           asked(Attr::Vorn, opt, 0, c.section)));
   }
-}
-
-TEST(Priority, OrdersTheRegistrationOfAStatic) {
-  Expanded r = run(Attr::Vorn, "static X: u8 = 1;", Options(), "priority = 150");
-  EXPECT_TRUE(starts_with(r, "__VORN_GUARD__ __VORN_APPLE__ #[doc(hidden)]"));
-  EXPECT_TRUE(holds(r, R"(
-    #[used]
-    #[allow(non_upper_case_globals, deprecated)]
-    __REGISTRATION_00150__
-    static X___rust_vorn___vorn: unsafe extern "C" fn() = {)"));
-  EXPECT_TRUE(holds(r, "__REGISTRATION__", 0));
 }
 
 TEST(LinkSection, AnythingButOneStringLiteralAloneIsRefused) {
@@ -1784,40 +1086,134 @@ TEST(LinkSection, AnythingButOneStringLiteralAloneIsRefused) {
   EXPECT_TRUE(vorn_test::is_ok(run(Attr::Vorn, "fn f() {}", Options(), "x(link_section = 1)")));
 }
 
-TEST(Priority, AnythingButOneIntegerInTheRangeIsRefused) {
+// ---------------------------------------------------------------------------
+// The run-time crate's path, `crate = ...`: the static's storage and the
+// trace name it.
+
+TEST(Crate, NamesTheRuntimeCrateOfTheStorageAndTheTrace) {
+  const struct {
+    const char* args;
+    const char* rt;       // the path as it comes back
+    bool from_attribute;  // the user's tokens, or text of the expansion's own
+  } cases[] = {
+      {"", "::vorn", false},
+      {"crate = ::a::b", "::a::b", true},
+      {"crate = $crate::x", "$crate::x", true},
+      {"crate = $crate", "$crate", true},
+      {"crate = self", "self", true},
+      {"crate = r#ünï::v", "r#ünï::v", true},
+      // A `$p:path` fragment: its tokens, out of the None group, so that
+      // the path goes on with `::Lazy`.
+      {"crate = $(a::b)", "a::b", true},
+      {"$(crate = $($crate::rt))", "$crate::rt", true},
+      {"crate = \"a::b\"", "a::b", false},
+      {"crate = \"::vorn\"", "::vorn", false},
+      {"priority = 200, crate = \"x\"", "x", false},
+  };
+  const StaticParts x = {"", "", "X", "u8", "1", "X"};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    const int priority = std::strstr(c.args, "priority") ? 200 : 0;
+    const struct {
+      Attr attr;
+      const char* item;
+      bool trace;
+    } expansions[] = {
+        {Attr::Vorn, "static X: u8 = 1;", false},
+        {Attr::Vorn, "static X: u8 = 1;", true},
+        {Attr::Vorn, "fn init() {}", true},
+        {Attr::Kesh, "fn init() {}", true},
+    };
+    for (const auto& e : expansions) {
+      const Options opt = options(false, false, e.trace);
+      const bool is_static = e.item[0] == 's';
+      const char* text = is_static ? kStartupStatic : e.attr == Attr::Vorn ? kStartupFn : kShutdown;
+      auto slots = [&](const std::string& rt) {
+        return is_static ? static_slots(x, opt, priority, rt)
+                         : fn_slots(e.attr, "extern \"C\" fn init() {}", "init()", "init", opt,
+                                    priority, rt);
+      };
+      Expanded r = run(e.attr, e.item, opt, c.args);
+      EXPECT_TRUE(expands_to(r, written(text, slots(c.rt)), asked(e.attr, opt, priority)));
+      // Each use of the path is the user's tokens, or none of them is.
+      const std::string uses_marked = written(text, slots("__rt__"));
+      std::size_t uses = 0, from_attribute = 0;
+      for (std::size_t at = uses_marked.find("__rt__"); at != std::string::npos;
+           at = uses_marked.find("__rt__", at + 1))
+        ++uses;
+      EXPECT_GT(uses, 0u);
+      for (std::int32_t from : r.resolved.from) {
+        from_attribute += from >= static_cast<std::int32_t>(r.input.size());
+      }
+      const std::size_t path_tokens = vorn_test::lex_fragments(c.rt).size();
+      EXPECT_EQ(from_attribute, c.from_attribute ? uses * path_tokens : 0);
+    }
+  }
+}
+
+TEST(Crate, AnythingButOnePathIsRefused) {
   const char* const bad[] = {
-      "priority",          "priority =",           "priority = \"200\"", "priority = -200",
-      "priority = 200u16", "priority = 100",       "priority = 65536",   "priority = 1.5",
-      "priority = 0",      "priority = 99999999999999999999",           "priority(200)",
-      "priority = 200, priority = 300", "priority = 200 300", "priority = x",
-      "priority: 200",     "priority = 2e2",       "priority = 0xFFFFF", "priority = 0o777777",
-      "priority = 'a'",    "priority = (200)",     "priority = $(200 300)",
-      "priority = 200, $(priority = 300)", "priority::x = 200",
+      "crate",           "crate =",           "crate = 1",        "crate = \"a b\"",
+      "crate = \"a::\"", "crate = \"\"",      "crate = \"1a\"",   "crate = r\"a\"",
+      "crate = a::<T>",  "crate = a b",       "crate = a::",      "crate = ::",
+      "crate = (a)",     "crate = a, crate = b", "crate(a)",      "crate: a",
+      "crate = $(a b)",  "crate = \"a\", $(crate = b)",
   };
   for (const char* args : bad) {
     for (Attr a : {Attr::Vorn, Attr::Kesh}) {
       SCOPED_TRACE(std::string(vorn::attr_name(a)) + "(" + args + ")");
-      Expanded r = run(a, "fn f() {}", Options(), args);
-      EXPECT_EQ(r.expansion.status, Expansion::Status::Refused);
-      EXPECT_EQ(r.expansion.message, std::string("#[") + vorn::attr_name(a) +
-                                         "] priority must be an integer from 101 to 65535");
-      EXPECT_TRUE(r.expansion.text.empty());
+      for (const char* item : {"fn f() {}", "static X: u8 = 1;"}) {
+        if (a == Attr::Kesh && item[0] == 's') continue;
+        Expanded r = run(a, item, Options(), args);
+        EXPECT_EQ(r.expansion.status, Expansion::Status::Refused) << item;
+        EXPECT_EQ(r.expansion.message, std::string("#[") + vorn::attr_name(a) +
+                                           "] crate must be a path, or a string literal holding one")
+            << item;
+        EXPECT_TRUE(r.expansion.text.empty());
+      }
     }
   }
-  // The item's own checks come first.
-  const struct {
-    Attr attr;
-    const char* item;
-    const char* message;
-  } first[] = {
-      {Attr::Vorn, "pub fn f() {}", "#[vorn] methods must not have visibility modifiers"},
-      {Attr::Kesh, "fn f(x: u8) {}", "#[kesh] methods may not have parameters"},
-      {Attr::Vorn, "struct S;", "#[vorn] items must be functions or static globals"},
-      {Attr::Vorn, "static mut X: u8 = 0;", "#[vorn]-annotated static objects must not be mutable"},
-  };
-  for (const auto& c : first) {
-    SCOPED_TRACE(c.item);
-    EXPECT_EQ(run(c.attr, c.item, Options(), "priority = 1").expansion.message, c.message);
+  // Only the word itself counts.
+  for (const char* args : {"crates = 1", "Crate = 1", "x(crate = 1)", "a = crate"}) {
+    SCOPED_TRACE(args);
+    EXPECT_TRUE(vorn_test::is_ok(run(Attr::Vorn, "fn f() {}", Options(), args)));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Switches that reach only some expansions.
+
+// `used_linker` marks the registration of a start-up function only.
+TEST(Options, UsedLinkerChangesNothingButTheStartupFunctions) {
+  for (const char* item : {"fn f() { g(); }", "unsafe extern \"C\" fn r#f() {}"}) {
+    SCOPED_TRACE(item);
+    Expanded plain = run(Attr::Kesh, item), marked = run(Attr::Kesh, item, options(true, false, false));
+    ASSERT_TRUE(vorn_test::is_ok(plain));
+    EXPECT_EQ(marked.expansion.text, plain.expansion.text);
+  }
+  for (const char* item : {"static X: u8 = 1;", "pub static r#X: Vec<u8> = v();"}) {
+    SCOPED_TRACE(item);
+    Expanded plain = run(Attr::Vorn, item), marked = run(Attr::Vorn, item, options(true, false, false));
+    ASSERT_TRUE(vorn_test::is_ok(plain));
+    EXPECT_EQ(marked.expansion.text, plain.expansion.text);
+  }
+}
+
+// Without the trace nothing of it is expanded; the other switches do not
+// bring it.
+TEST(Trace, NothingOfItWithoutTheSwitch) {
+  for (const char* item : {"fn f() {}", "static X: u8 = 1;"}) {
+    for (Attr a : {Attr::Vorn, Attr::Kesh}) {
+      if (a == Attr::Kesh && item[0] == 's') continue;
+      for (bool spellings : {false, true}) {
+        SCOPED_TRACE(item);
+        Expanded r = run(a, item, options(true, spellings, false));
+        ASSERT_TRUE(vorn_test::is_ok(r));
+        const std::string text = vorn::std_str(r.expansion.text);
+        EXPECT_EQ(text.find("trace"), std::string::npos);
+        EXPECT_EQ(text.find("module_path"), std::string::npos);
+      }
+    }
   }
 }
 
@@ -1864,8 +1260,9 @@ const Refusal kRefusals[] = {
     {Attr::Vorn, "/// Docs.\n#[inline] #[no_mangle] static X: u32 = 0;", kNoMangle},
     {Attr::Vorn, "#[a::no_mangle] static X: u32 = 0;", kNoMangle},
     {Attr::Vorn, "#[no_mangle(x)] static X: u32 = 0;", kNoMangle},
-    // The public static is a zero-sized wrapper: no spelling may export it
-    // under a chosen symbol.  The first such attribute decides the message.
+    // The public static is the run-time crate's storage: no spelling may
+    // export it under a chosen symbol.  The first such attribute decides
+    // the message.
     {Attr::Vorn, "#[unsafe(no_mangle)] static X: u32 = 0;", kNoMangle},
     {Attr::Vorn, "#[export_name = \"x\"] static X: u32 = 0;", kExportName},
     {Attr::Vorn, "#[unsafe(export_name = \"x\")] static X: u32 = 0;", kExportName},
@@ -1903,31 +1300,12 @@ const Refusal kRefusals[] = {
 TEST(Refusals, CarryTheExactMessageAndNoText) {
   for (const Refusal& c : kRefusals) {
     SCOPED_TRACE(std::string(vorn::attr_name(c.attr)) + ": " + c.item);
-    for (bool forms : {false, true}) {
-      Options opt;
-      opt.unsafe_forms = forms;
-      opt.used_linker = forms;
-      Expanded r = run(c.attr, c.item, opt);
+    for (bool on : {false, true}) {
+      Expanded r = run(c.attr, c.item, options(on, on, on));
       EXPECT_EQ(r.expansion.status, Expansion::Status::Refused);
       EXPECT_EQ(r.expansion.message, c.message);
       EXPECT_TRUE(r.expansion.text.empty());
     }
-  }
-}
-
-// The name that the old expansion reserved is refused no longer, raw or not.
-TEST(Refusals, TheKeshNameOfOldIsAName) {
-  const struct {
-    const char* item;
-    const char* entry;
-  } cases[] = {
-      {"fn __kesh_atexit() {}", "extern \"C\" fn __kesh_atexit___rust_kesh___kesh() {"},
-      {"fn r#__kesh_atexit() {}", "extern \"C\" fn r#__kesh_atexit___rust_kesh___kesh() {"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.item);
-    // The entry and the shutdown function outside Apple.
-    EXPECT_TRUE(holds(run(Attr::Kesh, c.item), c.entry, 2));
   }
 }
 
@@ -1971,34 +1349,23 @@ const SyntaxError kSyntaxErrors[] = {
     {Attr::Vorn, "static X = 1;", 2, "expected `:`, found `=`"},
     {Attr::Vorn, "static X: = 1;", 3, "expected type, found `=`"},
     {Attr::Vorn, "static : u8 = 1;", 1, "expected identifier, found `:`"},
+    // The name becomes derived text: an identifier record that is no name
+    // is an error there, before the rules of the function's shape.
+    {Attr::Vorn, "fn $crate() {}", 1, "expected identifier"},
+    {Attr::Kesh, "pub fn $crate() {}", 2, "expected identifier"},
+    {Attr::Vorn, "static mut $crate: u8 = 1;", 2, "expected identifier"},
 };
 
 TEST(SyntaxErrors, PointAtTheOffendingToken) {
   for (const SyntaxError& c : kSyntaxErrors) {
     SCOPED_TRACE(std::string(vorn::attr_name(c.attr)) + ": " + c.item);
-    for (bool forms : {false, true}) {
-      Options opt;
-      opt.unsafe_forms = forms;
-      Expanded r = run(c.attr, c.item, opt);
+    for (bool on : {false, true}) {
+      Expanded r = run(c.attr, c.item, options(on, on, on));
       EXPECT_EQ(r.expansion.status, Expansion::Status::Syntax) << r.expansion.message;
       EXPECT_EQ(r.expansion.message, c.message);
       EXPECT_EQ(r.expansion.at, c.at);
       EXPECT_TRUE(r.expansion.text.empty());
     }
-  }
-}
-
-// The attribute's tokens are checked like the item's before anything walks
-// them: groups that were never linked are a syntax error at the attribute
-// (the end of the input), not an endless walk.
-TEST(SyntaxErrors, AttributeTokensWithUnlinkedGroupsPointAtTheAttribute) {
-  for (Attr a : {Attr::Vorn, Attr::Kesh}) {
-    Tokens args = vorn_test::lex_ok("x(1), priority = 150");
-    for (vorn::Token& t : args) t.match = -1;
-    Expansion e = vorn::expand(a, args, vorn_test::lex_ok("fn f() {}"));
-    EXPECT_EQ(e.status, Expansion::Status::Syntax);
-    EXPECT_EQ(e.message, "unbalanced delimiters");
-    EXPECT_EQ(e.at, -1);
   }
 }
 
@@ -2012,22 +1379,37 @@ TEST(DeriveIdent, AppendsTheSuffixAndKeepsRawIdentifiersRaw) {
     const char* want;
   } cases[] = {
       {"init", vorn::kSuffixVorn, "init___rust_vorn___vorn"},
-      {"CONFIG", vorn::kSuffixStorage, "CONFIG___rust_vorn___storage"},
       {"init", vorn::kSuffixKesh, "init___rust_kesh___kesh"},
       {"r#match", vorn::kSuffixVorn, "r#match___rust_vorn___vorn"},
       {"über", vorn::kSuffixVorn, "über___rust_vorn___vorn"},
+      {"_0", vorn::kSuffixKesh, "_0___rust_kesh___kesh"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Tokens name = vorn_test::lex_ok(c.name);
     ASSERT_EQ(name.size(), 1u);
-    const vorn::Str derived = vorn::derive_ident(name[0], c.suffix);
+    vorn::Str derived;
+    ASSERT_TRUE(vorn::derive_ident(name[0], c.suffix, derived));
     EXPECT_EQ(derived, c.want);
     // In a template it is one identifier, raw exactly when the name is.
     Tokens lexed = vorn_test::lex_ok(vorn::std_str(derived));
     ASSERT_EQ(lexed.size(), 1u);
     EXPECT_EQ(lexed[0].kind, vorn::Kind::Ident);
     EXPECT_EQ(lexed[0].raw, name[0].raw);
+  }
+}
+
+// Identifier records whose text would not stay one identifier once a
+// suffix is appended.
+TEST(DeriveIdent, RefusesRecordsThatAreNoNames) {
+  for (const char* text : {"$crate", "a b", "a\"", "1x", "x() {} fn y", "a-b", ""}) {
+    SCOPED_TRACE(text);
+    vorn::Token t;
+    t.kind = vorn::Kind::Ident;
+    t.text = text;
+    vorn::Str derived = "untouched";
+    EXPECT_FALSE(vorn::derive_ident(t, vorn::kSuffixVorn, derived));
+    EXPECT_EQ(derived, "untouched");
   }
 }
 

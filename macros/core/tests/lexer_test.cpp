@@ -406,7 +406,7 @@ class Build {
   Build& puncts(const char* chars) {
     for (const char* c = chars; *c; ++c) {
       Token& t = push(Kind::Punct);
-      t.text = std::string(1, *c);
+      t.text = vorn::Str(c, 1);
       t.joint = c[1] != '\0';
     }
     return *this;
@@ -429,12 +429,12 @@ class Build {
   }
   Tokens take() {
     EXPECT_TRUE(vorn::link_groups(ts_));
-    return ts_;
+    return vorn::move(ts_);
   }
 
  private:
   Token& push(Kind k) {
-    ts_.emplace_back();
+    ts_.push_back(Token());
     ts_.back().kind = k;
     return ts_.back();
   }

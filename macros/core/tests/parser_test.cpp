@@ -39,7 +39,8 @@ std::string norm(const std::string& text) { return vorn::print(lex(text)); }
 // Printed form of the trees in `r`.
 std::string text(const Tokens& ts, Range r) {
   if (r.empty()) return "";
-  Tokens trees(ts.begin() + r.begin, ts.begin() + r.end);
+  Tokens trees = vorn_test::slice(ts, static_cast<std::size_t>(r.begin),
+                                  static_cast<std::size_t>(r.end));
   EXPECT_TRUE(vorn::link_groups(trees));
   return vorn::print(trees);
 }
@@ -764,45 +765,6 @@ TEST(ParseFnItem, ReportsMalformedFunctionsAtTheOffendingToken) {
     SCOPED_TRACE(r.src);
     Tokens ts = lex(r.src);
     EXPECT_TRUE(fn_fails(ts, r.message, nth_index(ts, r.at, r.nth)));
-  }
-}
-
-// The delimiters' links are checked before they are followed.
-TEST(ParseItem, RefusesBrokenGroupLinks) {
-  // fn f ( ) { }
-  // 0  1 2 3 4 5
-  const struct {
-    const char* what;
-    std::size_t token;
-    int match;    // the new `match`, or -2 to leave it
-    int delim;    // the new delimiter, or -1 to leave it
-    int kind;     // the new kind, or -1 to leave it
-    int at;       // where the error points
-  } rows[] = {
-      {"a `)` pointing at the `}`", 3, 5, -1, -1, 3},
-      {"a `(` pointing at the `}`", 2, 5, -1, -1, 3},
-      {"a `(` pointing backwards", 2, 1, -1, -1, 2},
-      {"a `(` pointing at itself", 2, 2, -1, -1, 2},
-      {"a `(` pointing past the end", 2, 99, -1, -1, 2},
-      {"a `{` closed by a `)`", 5, -2, static_cast<int>(Delim::Paren), -1, 5},
-      {"a `{` never closed", 5, -2, -1, static_cast<int>(Kind::Ident), 4},
-      {"a `)` without its `(`", 2, -2, -1, static_cast<int>(Kind::Ident), 3},
-      // Kinds that no input record has.
-      {"a token of kind 5", 1, -2, -1, 5, 1},
-      {"a token of kind 255", 1, -2, -1, 255, 1},
-  };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.what);
-    Tokens ts = lex("fn f() {}");
-    ASSERT_EQ(ts.size(), 6u);
-    if (r.match != -2) ts[r.token].match = r.match;
-    if (r.delim >= 0) ts[r.token].delim = static_cast<Delim>(r.delim);
-    if (r.kind >= 0) ts[r.token].kind = static_cast<Kind>(r.kind);
-    const bool no_input_kind = r.kind > static_cast<int>(Kind::Close);
-    const char* message =
-        no_input_kind ? "unexpected token kind in the input" : "unbalanced delimiters";
-    EXPECT_TRUE(item_fails(ts, message, r.at));
-    EXPECT_TRUE(fn_fails(ts, message, r.at));
   }
 }
 

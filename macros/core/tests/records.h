@@ -88,28 +88,21 @@ inline bool decode_input(const std::uint8_t* p, std::size_t n, vorn::Tokens& ts,
     switch (kind) {
       case VORN_RECORD_IDENT:
         t.kind = Kind::Ident;
+        // Any text but the empty one: `$crate` is one identifier, and only
+        // the item's name must be a name (a syntax error otherwise).
+        if (text.empty()) return bad(why, "empty identifier");
         t.raw = vorn::has_raw_prefix(text.data(), text.size());
-        t.text = t.raw ? text.substr(vorn::kRawPrefixSize) : text;
-        // As the engine reads it: ASCII letters, digits and `_`, not first
-        // a digit, or anything beyond ASCII.
-        if (t.text.empty() || (t.text[0] >= '0' && t.text[0] <= '9'))
-          return bad(why, "not an identifier");
-        for (char ch : t.text) {
-          const unsigned char c = static_cast<unsigned char>(ch);
-          if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                (c >= '0' && c <= '9') || c >= 0x80))
-            return bad(why, "not an identifier");
-        }
+        t.text = vorn::engine_str(t.raw ? text.substr(vorn::kRawPrefixSize) : text);
         break;
       case VORN_RECORD_PUNCT:
         if (text.size() != 1) return bad(why, "punctuation must be one character");
         t.kind = Kind::Punct;
         t.joint = (flags & VORN_FLAG_JOINT) != 0;
-        t.text = text;
+        t.text = vorn::engine_str(text);
         break;
       case VORN_RECORD_LITERAL:
         t.kind = Kind::Literal;
-        t.text = text;
+        t.text = vorn::engine_str(text);
         break;
       case VORN_RECORD_OPEN:
       case VORN_RECORD_CLOSE:

@@ -1,5 +1,5 @@
 // Helpers shared by the engine's tests: lexing fixtures, comparing token
-// sequences, running an entry and resolving its template.
+// sequences, running the entry and resolving its template.
 #ifndef VORN_TEST_SUPPORT_H
 #define VORN_TEST_SUPPORT_H
 
@@ -10,6 +10,7 @@
 
 #include "lexer.h"
 #include "lib.h"
+#include "notation.h"
 #include "printer.h"
 #include "resolve.h"
 #include "token.h"
@@ -24,78 +25,34 @@ inline vorn::Tokens lex_ok(const std::string& text) {
   return ts;
 }
 
-// Lexed fixture text, with two notations of `$`:
-//   `$(...)`  a None group around its contents, the way a macro fragment
-//             reaches the attribute;
-//   `$name`   the identifier `name` marked mixed-site (`mixed`), the way a
-//             template writes it (expected expansions only: `lex_marked`).
-// The punctuation before the `$` is no longer joint: it was joint only to
-// the `$`.
-struct Marked {
-  vorn::Tokens tokens;
-  std::vector<bool> mixed;
-};
+// Fixture text in the tools' notation (notation.h): `$crate` is the one
+// identifier `$crate`, `$(...)` a None group (a macro fragment), and in
+// expected expansions (`lex_marked`) `$name` an identifier marked mixed-site.
+using Marked = vorn::Notated;
 
-// Links the delimiters that pair up; the others keep `match` -1.
-inline void link_pairs(vorn::Tokens& ts) {
-  std::vector<std::size_t> open;
-  for (std::size_t i = 0; i < ts.size(); ++i) {
-    vorn::Token& t = ts[i];
-    t.match = -1;
-    if (t.kind == vorn::Kind::Open) {
-      open.push_back(i);
-    } else if (t.kind == vorn::Kind::Close && !open.empty() &&
-               ts[open.back()].delim == t.delim) {
-      t.match = static_cast<std::int32_t>(open.back());
-      ts[open.back()].match = static_cast<std::int32_t>(i);
-      open.pop_back();
-    }
-  }
-}
-
-// `part`: the text is a part of a stream, whose delimiters need not pair.
-inline Marked lex_notation(const std::string& text, bool names, bool part) {
-  using vorn::Delim;
-  using vorn::Kind;
-  vorn::Tokens ts;
-  vorn::LexError err;
-  const bool lexed = part ? vorn::lex_part(text, ts, err) : vorn::lex(text, ts, err);
-  EXPECT_TRUE(lexed) << err.message << " at " << err.offset << " in " << text;
+inline Marked lex_notation(const std::string& text, unsigned notation, bool part) {
   Marked r;
-  for (std::size_t i = 0; i < ts.size(); ++i) {
-    const bool dollar = vorn::is_punct(ts[i], '$') && i + 1 < ts.size();
-    const bool group = dollar && vorn::is_open(ts[i + 1], Delim::Paren) && ts[i + 1].match >= 0;
-    const bool name = names && dollar && ts[i + 1].kind == Kind::Ident && !ts[i + 1].raw;
-    if (!group && !name) {
-      r.tokens.push_back(ts[i]);
-      r.mixed.push_back(false);
-      continue;
-    }
-    if (!r.tokens.empty() && r.tokens.back().kind == Kind::Punct) r.tokens.back().joint = false;
-    if (group) {
-      ts[i + 1].delim = Delim::None;
-      ts[static_cast<std::size_t>(ts[i + 1].match)].delim = Delim::None;
-    } else {
-      r.tokens.push_back(ts[++i]);
-      r.mixed.push_back(true);
-    }
-  }
-  if (part) {
-    link_pairs(r.tokens);
-  } else {
-    EXPECT_TRUE(vorn::link_groups(r.tokens));
-  }
+  vorn::LexError err;
+  EXPECT_TRUE(vorn::lex_notated(text, notation, part, r, err))
+      << err.message << " at " << err.offset << " in " << text;
   return r;
 }
 
 // An expected expansion, or a part of one.
 inline Marked lex_marked(const std::string& text, bool part = false) {
-  return lex_notation(text, true, part);
+  return lex_notation(text, vorn::kFragments | vorn::kMixedNames, part);
 }
 
-// Fixture text with `$(...)` for None groups.
+// Fixture text with `$(...)` for None groups and `$crate`.
 inline vorn::Tokens lex_fragments(const std::string& text) {
-  return lex_notation(text, false, false).tokens;
+  return lex_notation(text, vorn::kFragments, false).tokens;
+}
+
+// Tokens [b, e) of `ts`.
+inline vorn::Tokens slice(const vorn::Tokens& ts, std::size_t b, std::size_t e) {
+  vorn::Tokens r;
+  for (std::size_t i = b; i < e && i < ts.size(); ++i) r.push_back(ts[i]);
+  return r;
 }
 
 // True when punctuation `a` written joint before `b` forms one operator, the
@@ -138,11 +95,10 @@ inline ::testing::AssertionResult same_tokens(const vorn::Tokens& got, const vor
       same = a.joint == b.joint;
     if (same && marks) same = mixed(got_mixed, i) == mixed(want_mixed, i);
     if (!same) {
-      vorn::Tokens head(got.begin(), got.begin() + static_cast<long>(i + 1));
+      vorn::Tokens head = slice(got, 0, i + 1);
       std::vector<bool> head_mixed;
       for (std::size_t k = 0; k <= i; ++k) head_mixed.push_back(mixed(got_mixed, k));
-      vorn::Tokens one(want.begin() + static_cast<long>(i),
-                       want.begin() + static_cast<long>(i + 1));
+      vorn::Tokens one = slice(want, i, i + 1);
       std::vector<bool> one_mixed{mixed(want_mixed, i)};
       return ::testing::AssertionFailure()
              << "token " << i << " differs\n  got:  " << tail(vorn::print(head, &head_mixed))
@@ -192,6 +148,7 @@ inline std::string shown_tree(const vorn::Tokens& ts, std::size_t i) {
 
 struct Expanded {
   vorn::Tokens input;
+  vorn::Tokens args;  // the attribute's tokens, whose records follow the item's
   vorn::Expansion expansion;
   vorn::Resolved resolved;  // of an Ok expansion
 };
@@ -205,15 +162,16 @@ inline const char* status_name(vorn::Expansion::Status s) {
   return "?";
 }
 
-// Expands `item` under `#[a(args)]`; `$(...)` in either is a None group.
+// Expands `item` under `#[a(args)]`, both in the fixture notation.
 // An Ok expansion is resolved, and must resolve.
 inline Expanded run(vorn::Attr a, const std::string& item, vorn::Options opt = vorn::Options(),
                const std::string& args = std::string()) {
   Expanded r;
   r.input = lex_fragments(item);
-  r.expansion = vorn::expand(a, lex_fragments(args), r.input, opt);
+  r.args = lex_fragments(args);
+  r.expansion = vorn::expand(a, r.args, r.input, opt);
   if (r.expansion.status == vorn::Expansion::Status::Ok) {
-    r.resolved = vorn::resolve(r.expansion.text, r.input);
+    r.resolved = vorn::resolve(r.expansion.text, r.input, r.args);
     EXPECT_TRUE(r.resolved.ok) << r.resolved.error << "\n  template: " << r.expansion.text;
   }
   return r;

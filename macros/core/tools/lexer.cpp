@@ -154,7 +154,7 @@ class Lexer {
     return false;
   }
   Token& push(Kind k) {
-    out_.emplace_back();
+    out_.push_back(Token());
     out_.back().kind = k;
     return out_.back();
   }
@@ -352,7 +352,7 @@ void Lexer::doc(bool inner, const std::string& content) {
   push(Kind::Open).delim = Delim::Bracket;
   push(Kind::Ident).text = "doc";
   push(Kind::Punct).text = "=";
-  push(Kind::Literal).text = "\"" + escape_str(content) + "\"";
+  push(Kind::Literal).text = "\"" + escape_str(Str(content.data(), content.size())) + "\"";
   Token& c = push(Kind::Close);
   c.delim = Delim::Bracket;
   c.match = static_cast<std::int32_t>(o);
@@ -385,7 +385,7 @@ bool Lexer::close(Delim d) {
 
 void Lexer::punct() {
   if (op_end_ == pos_ && !out_.empty()) out_.back().joint = true;
-  push(Kind::Punct).text.assign(1, static_cast<char>(s_[pos_]));
+  push(Kind::Punct).text.assign(reinterpret_cast<const char*>(s_ + pos_), 1);
   op_end_ = ++pos_;
 }
 

@@ -38,7 +38,7 @@ std::int64_t hole_index(const Str& text, std::size_t limit) {
 
 }  // namespace
 
-Resolved resolve(const char* text, std::size_t len, const Tokens& input) {
+Resolved resolve(const char* text, std::size_t len, const Tokens& item, const Tokens& args) {
   Tokens tmpl;
   LexError err;
   if (!lex(text, len, tmpl, err))
@@ -63,19 +63,22 @@ Resolved resolve(const char* text, std::size_t len, const Tokens& input) {
       continue;
     }
     if (next.kind != Kind::Literal) return failed("`$` followed by " + shown(next));
-    const std::int64_t at = hole_index(next.text, input.size());
+    const std::int64_t at = hole_index(next.text, item.size() + args.size());
     if (at < 0)
       return failed("hole `$" + std_str(next.text) + "` names no token of the input (" +
-                    std::to_string(input.size()) + " tokens)");
-    const std::size_t b = static_cast<std::size_t>(at);
-    if (input[b].kind == Kind::Close)
+                    std::to_string(item.size() + args.size()) + " tokens)");
+    const bool in_item = static_cast<std::size_t>(at) < item.size();
+    const Tokens& stream = in_item ? item : args;
+    const std::size_t base = in_item ? 0 : item.size();
+    const std::size_t b = static_cast<std::size_t>(at) - base;
+    if (stream[b].kind == Kind::Close)
       return failed("hole `$" + std_str(next.text) + "` names the end of a group");
-    r.holes.push_back(Hole{static_cast<std::int32_t>(at), r.tokens.size()});
-    const std::size_t e = next_tree(input, b);
+    const std::size_t e = next_tree(stream, b);
+    r.holes.push_back(Hole{static_cast<std::int32_t>(at), r.tokens.size(), e - b});
     for (std::size_t k = b; k < e; ++k) {
-      r.tokens.push_back(input[k]);
+      r.tokens.push_back(stream[k]);
       r.mixed.push_back(false);
-      r.from.push_back(static_cast<std::int32_t>(k));
+      r.from.push_back(static_cast<std::int32_t>(base + k));
     }
   }
   if (!link_groups(r.tokens)) return failed("the filled template's groups do not pair up");

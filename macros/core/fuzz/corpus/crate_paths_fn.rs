@@ -1,0 +1,1 @@
+#[$crate::marker] fn init() { $crate::setup(); }

@@ -1,0 +1,77 @@
+// The generate phase's dispatch, and the pieces every expansion shares: the
+// re-emitted function, the call of it, the trace, the registration static.
+#include "generate.h"
+
+#include "targets.h"
+#include "template.h"
+
+namespace vorn {
+
+Str generate(const Plan& plan, const Tokens& item_tokens, const Options& opt) {
+  if (plan.attr == Attr::Kesh) return generate_shutdown(plan, opt);
+  if (plan.item.kind == ItemKind::Static) return generate_startup_static(plan, item_tokens, opt);
+  return generate_startup_fn(plan, opt);
+}
+
+Str reemitted_fn(const FnItem& f) {
+  Str s = attrs(f.attrs);
+  if (f.const_kw >= 0) s += hole(f.const_kw);
+  if (f.unsafe_kw >= 0) s += hole(f.unsafe_kw);
+  s += f.extern_kw >= 0 ? hole(f.extern_kw) : Str(" extern ");
+  s += f.abi >= 0 ? hole(f.abi) : Str(" \"C\" ");
+  return s + " fn " + hole(f.name) + "()" + hole(f.body);
+}
+
+Str call_user_fn(const FnItem& f) {
+  const Str call = hole(f.name) + "()";
+  return f.unsafe_kw >= 0 ? "unsafe {" + call + "}" : call;
+}
+
+Str trace_site(const Plan& plan) {
+  return substitute(R"rs(
+    &@rt@::__private::trace::Site {
+        name: @name@, path: ::core::module_path!(), file: ::core::file!(),
+        line: ::core::line!(), priority: @priority@,
+    }
+  )rs",
+                    {Put{"rt", plan.args.rt}, Put{"name", str_literal(plan.name)},
+                     Put{"priority", to_str(plan.args.priority)}});
+}
+
+Str traced(const char* event, const Plan& plan, const Str& run) {
+  return substitute(R"rs(
+    if @rt@::__private::trace::on() {
+        let $start = @rt@::__private::trace::start();
+        @run@
+        @rt@::__private::trace::line(@event@, @site@, $start);
+    } else {
+        @run@
+    }
+  )rs",
+                    {Put{"rt", plan.args.rt}, Put{"run", run}, Put{"event", str_literal(event)},
+                     Put{"site", trace_site(plan)}});
+}
+
+Str registration_static(const Plan& plan, const Options& opt, const Registration& r) {
+  return substitute(R"rs(
+    @used@
+    #[allow(non_upper_case_globals, @snake@deprecated)]
+    @hidden@
+    @registration@
+    static @entry@: unsafe extern "C" fn() = {
+        #[allow(non_snake_case)]
+        @startup@
+        extern "C" fn @entry@() { @body@ }
+        @entry@
+    };
+  )rs",
+                    {Put{"used", r.linker_used && opt.used_linker ? "#[used(linker)]" : "#[used]"},
+                     Put{"snake", r.snake_case ? "non_snake_case, " : ""},
+                     Put{"hidden", r.doc_hidden ? "#[doc(hidden)]" : ""},
+                     Put{"registration", registration_block(plan.args, opt)},
+                     Put{"entry", plan.entry},
+                     Put{"startup", startup_placement(opt)},
+                     Put{"body", r.body}});
+}
+
+}  // namespace vorn

@@ -1,0 +1,52 @@
+// The generate phase: a checked plan to the template of its expansion
+// (template.h).  Every check has passed, so nothing here fails.
+#ifndef VORN_GENERATE_H
+#define VORN_GENERATE_H
+
+#include "lib.h"
+#include "rules.h"
+#include "token.h"
+
+namespace vorn {
+
+// The plan's expansion; `item_tokens` are the tokens the plan was made of.
+Str generate(const Plan& plan, const Tokens& item_tokens, const Options& opt);
+
+// The three expansions: #[vorn] on a function and on a static
+// (startup.cpp), #[kesh] on a function (shutdown.cpp).
+Str generate_startup_fn(const Plan& plan, const Options& opt);
+Str generate_startup_static(const Plan& plan, const Tokens& item_tokens, const Options& opt);
+Str generate_shutdown(const Plan& plan, const Options& opt);
+
+// The pieces they share (generate.cpp).
+
+// The user's function as both attributes re-emit it:
+// `$attrs $constness $unsafety extern $abi fn $ident() $block`, with "C"
+// where no ABI string was written.
+Str reemitted_fn(const FnItem& f);
+// The call of the user's function in a generated function's body:
+// `$ident()`, inside `unsafe { }` when the function is unsafe.
+Str call_user_fn(const FnItem& f);
+
+// With the trace: `&Site { ... }`, the run-time crate's description of the
+// item; and `run` traced as `event`: written when the run ends, if tracing
+// is on.
+Str trace_site(const Plan& plan);
+Str traced(const char* event, const Plan& plan, const Str& run);
+
+// What tells the three registrations apart.
+struct Registration {
+  Str body;           // the entry function's statements
+  bool linker_used;   // `#[used(linker)]` where the options ask for it
+  bool snake_case;    // `non_snake_case` allowed beside the globals' lints
+  bool doc_hidden;    // `#[doc(hidden)]`
+};
+// The registration static of every expansion: a pointer to the entry
+// function `plan.entry`, placed in the target's initializer table
+// (registration_block).  The loader calls the entry as a C function that
+// returns nothing.
+Str registration_static(const Plan& plan, const Options& opt, const Registration& r);
+
+}  // namespace vorn
+
+#endif

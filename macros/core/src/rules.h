@@ -1,0 +1,72 @@
+// The check phase: every refusal rule and its message, and what the rules
+// let through, a plan of what to generate.  Nothing after this phase fails.
+#ifndef VORN_RULES_H
+#define VORN_RULES_H
+
+#include <cstdint>
+
+#include "item.h"
+#include "lib.h"
+#include "token.h"
+
+namespace vorn {
+
+constexpr int kMinPriority = 101;
+constexpr int kMaxPriority = 65535;
+
+// The attribute's arguments, read from its own tokens: a comma-separated
+// list whose elements that start with `priority`, `link_section` or
+// `crate` must be exactly these forms, each once; anything else there is
+// ignored.
+struct Args {
+  // `priority = N`: 0 without one, else N, from kMinPriority to kMaxPriority.
+  int priority = 0;
+  // #[vorn]'s `link_section = "NAME"`: the literal's source, empty without
+  // one; never beside a priority.
+  Str section;
+  // `crate = PATH` or `crate = "PATH"`: the path of the run-time crate, as
+  // template text: the user's own tokens as holes, or the literal's path.
+  Str rt = "::vorn";
+};
+
+// The suffixes of the derived names.
+extern const char* const kSuffixVorn;  // "___rust_vorn___vorn"
+extern const char* const kSuffixKesh;  // "___rust_kesh___kesh"
+
+// What to generate.
+struct Plan {
+  Attr attr = Attr::Vorn;
+  // A function (`item.fn`, either attribute) or a static (`item.stat`,
+  // #[vorn] only).
+  Item item;
+  Args args;
+  Str name;   // the item's name as written, `r#` kept: messages, the trace
+  Str entry;  // the registration's and its entry function's name: derived
+};
+
+// The checks' answer: a plan, or why there is none (`denial`): a refusal,
+// or a syntax error at a name that no name can be derived from (which only
+// a fault of the exchange can hand over).
+struct Checked {
+  bool planned = false;
+  Plan plan;
+  Expansion denial;
+};
+
+// The rules in the order they apply: the item's kind, its name, the shape
+// of a function or what a static may be, then the attribute's arguments.
+// `item` is what the parse phase read from `item_tokens`.
+Checked check(Attr a, const Tokens& attr_tokens, const Tokens& item_tokens, Item item);
+
+// The derived name `name` + `suffix`, in `out`, unless the name's text
+// cannot go into an identifier: ASCII letters, digits and `_` (not first a
+// digit), or characters beyond ASCII, whose identifier rules are the
+// compiler's.  Every other identifier record (`$crate`, which the compiler
+// hands over as one identifier) is taken as it comes, and only the name
+// becomes derived text.  The suffix holds only letters and underscores;
+// the result is raw exactly when the name is.
+bool derive_ident(const Token& name, const char* suffix, Str& out);
+
+}  // namespace vorn
+
+#endif

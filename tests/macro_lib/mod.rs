@@ -3,21 +3,18 @@
 
 use std::path::PathBuf;
 
-/// The newest `vorn-macros` proc-macro library beside the test executable, in
-/// target/<profile>/deps.
-#[allow(dead_code)]
-pub fn vorn_dylib() -> PathBuf {
+/// The newest file of target/<profile>/deps, beside the test executable,
+/// whose name has this prefix and suffix.
+fn newest_in_deps(prefix: &str, suffix: &str) -> PathBuf {
     let exe = std::env::current_exe().expect("test executable");
     let deps = exe.parent().expect("deps directory");
-    let prefix = format!("{}vorn_macros-", std::env::consts::DLL_PREFIX);
-    let suffix = std::env::consts::DLL_SUFFIX;
     std::fs::read_dir(deps)
         .expect("read deps directory")
         .filter_map(|entry| entry.ok())
         .filter(|entry| {
             let name = entry.file_name();
             let name = name.to_string_lossy();
-            name.starts_with(&prefix) && name.ends_with(suffix)
+            name.starts_with(prefix) && name.ends_with(suffix)
         })
         .filter_map(|entry| Some((entry.metadata().ok()?.modified().ok()?, entry.path())))
         .max()
@@ -25,26 +22,19 @@ pub fn vorn_dylib() -> PathBuf {
         .unwrap_or_else(|| panic!("no {prefix}*{suffix} in {}", deps.display()))
 }
 
-/// The run-time library `vorn` that cargo built for the running test
-/// (target/<profile>/deps/libvorn-*.rlib, the newest), which expansions of
+/// The `vorn-macros` proc-macro library.
+#[allow(dead_code)]
+pub fn vorn_dylib() -> PathBuf {
+    let prefix = format!("{}vorn_macros-", std::env::consts::DLL_PREFIX);
+    newest_in_deps(&prefix, std::env::consts::DLL_SUFFIX)
+}
+
+/// The run-time library `vorn` (`libvorn-*.rlib`), which expansions of
 /// statics name; give rustc `-L dependency=` its directory too, where the
 /// proc macro it re-exports lies.
 #[allow(dead_code)]
 pub fn vorn_rlib() -> PathBuf {
-    let exe = std::env::current_exe().expect("test executable");
-    let deps = exe.parent().expect("deps directory");
-    std::fs::read_dir(deps)
-        .expect("read deps directory")
-        .filter_map(|entry| entry.ok())
-        .filter(|entry| {
-            let name = entry.file_name();
-            let name = name.to_string_lossy();
-            name.starts_with("libvorn-") && name.ends_with(".rlib")
-        })
-        .filter_map(|entry| Some((entry.metadata().ok()?.modified().ok()?, entry.path())))
-        .max()
-        .map(|(_, path)| path)
-        .unwrap_or_else(|| panic!("no libvorn-*.rlib in {}", deps.display()))
+    newest_in_deps("libvorn-", ".rlib")
 }
 
 /// Whether the macro writes the spellings edition 2024 asks for (`unsafe

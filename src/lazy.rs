@@ -12,10 +12,10 @@ use crate::sys;
 
 // The state of a static: empty, being computed by the thread in `owner`,
 // stored, or poisoned (its initializer panicked).
-const EMPTY: u32 = 0;
+const EMPTY: u32 = 3;
 const RUNNING: u32 = 1;
-const STORED: u32 = 2;
-const POISONED: u32 = 3;
+const STORED: u32 = 0;
+const POISONED: u32 = 2;
 
 /// The value of a `#[vorn]` static, which dereferences to it.
 ///
@@ -90,8 +90,16 @@ impl<T> Lazy<T> {
     #[inline]
     pub fn load(this: &Lazy<T>) {
         if this.state.load(Ordering::Acquire) != STORED {
-            Lazy::compute(this, true);
+            Lazy::compute_at_load(this);
         }
+    }
+
+    // The start-up entry's slow path.  A panic cannot leave an entry (it is
+    // `extern "C"`), so nothing that calls this needs a landing pad.
+    #[cold]
+    #[inline(never)]
+    extern "C" fn compute_at_load(this: &Lazy<T>) {
+        Lazy::compute(this, true);
     }
 
     #[inline]

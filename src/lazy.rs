@@ -29,6 +29,8 @@ const POISONED: u32 = 2;
 /// panics, that reader gets the panic and every later read panics with
 /// "#[vorn] static `NAME` is poisoned: its initializer panicked".
 ///
+/// [vorn]: crate::vorn
+///
 /// ```
 /// #[vorn::vorn]
 /// static GREETING: String = format!("hello from {}", "load time");

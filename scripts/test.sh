@@ -45,6 +45,8 @@ run_lints() {
   cargo clippy -p vorn --lib --quiet --no-default-features -- -D warnings
   cargo clippy -p vorn --lib --quiet --no-default-features --features trace -- -D warnings
   cargo clippy -p vorn --lib --quiet --features trace -- -D warnings
+  # The documentation's links resolve.
+  RUSTDOCFLAGS="-D warnings" cargo doc --workspace --no-deps --quiet
   # Both crates package, and each builds from its package alone.
   cargo package --workspace --allow-dirty --quiet
 }
@@ -78,7 +80,7 @@ Stages, in the order they run:
   engine     the C++ engine's unit tests (cmake, ninja, GoogleTest)
   sanitize   the same under AddressSanitizer and UndefinedBehaviorSanitizer (clang)
   fuzz       replays the fuzzing corpus, then fuzzes for FUZZ_SECONDS (60) seconds
-  lints      cargo fmt --check, cargo clippy -D warnings, cargo package
+  lints      cargo fmt --check, cargo clippy -D warnings, cargo doc, cargo package
   crate      cargo test
   miri       a program with start-up code under Miri (the pinned nightly)
   platforms  musl, aarch64 under qemu, a static library in a C program,

@@ -19,9 +19,27 @@ Str extern_block(const Options& opt) {
   return opt.unsafe_spellings ? "unsafe extern \"C\"" : "extern \"C\"";
 }
 
+// Apple's registration: the shutdown function (or the traced one) with the
+// image's handle.
+Str cxa_register(const Str& function) {
+  return Str("unsafe { __cxa_atexit(") + function +
+         ", ::core::ptr::null(), ::core::ptr::addr_of!(__dso_handle) as *const u8) };";
+}
+
 // With a trace, the C runtime gets a function that traces the shutdown
-// function's run, and the registration is traced too.
-Str traced_registration(const Plan& plan) {
+// function's run, and the registration is traced too: `atexit`'s, or with
+// `cxa`, Apple's, whose functions take the null argument given there.
+Str traced_registration(const Plan& plan, bool cxa) {
+  if (cxa) {
+    return substitute(R"rs(
+      extern "C" fn traced(_: *const u8) { @ran@ }
+      @registered@
+    )rs",
+                      {Put{"ran", traced("exit fn ran", plan,
+                                         plan.entry + "(::core::ptr::null());")},
+                       Put{"registered",
+                           traced("exit fn registered", plan, cxa_register("traced"))}});
+  }
   return substitute(R"rs(
     extern "C" fn traced() { @ran@ }
     @registered@
@@ -62,10 +80,7 @@ Str generate_shutdown(const Plan& plan, const Options& opt) {
             fn __cxa_atexit(cb: extern "C" fn(_: *const u8), arg: *const u8,
                             dso_handle: *const u8) -> i32;
         }
-        unsafe {
-            __cxa_atexit(@kesh@, ::core::ptr::null(),
-                         ::core::ptr::addr_of!(__dso_handle) as *const u8)
-        };
+        @cxa_register@
     }
   )rs",
                       {Put{"once", once_block()},
@@ -74,8 +89,10 @@ Str generate_shutdown(const Plan& plan, const Options& opt) {
                        Put{"kesh", plan.entry},
                        Put{"call", call_user_fn(f)},
                        Put{"extern", extern_block(opt)},
-                       Put{"register", opt.trace ? traced_registration(plan)
-                                                 : "unsafe { atexit(" + plan.entry + ") };"}});
+                       Put{"register", opt.trace ? traced_registration(plan, false)
+                                                 : "unsafe { atexit(" + plan.entry + ") };"},
+                       Put{"cxa_register", opt.trace ? traced_registration(plan, true)
+                                                     : cxa_register(plan.entry)}});
   r.linker_used = false;
   r.snake_case = false;
   r.doc_hidden = false;

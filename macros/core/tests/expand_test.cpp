@@ -585,10 +585,7 @@ const char* const kShutdown = R"(
                   fn __cxa_atexit(cb: extern "C" fn(_: *const u8), arg: *const u8,
                                   dso_handle: *const u8) -> i32;
               }
-              unsafe {
-                  __cxa_atexit(%entry%, ::core::ptr::null(),
-                               ::core::ptr::addr_of!(__dso_handle) as *const u8)
-              };
+              %cxa_register%
           }
       }
       %entry%
@@ -639,13 +636,21 @@ std::string entry(Attr a, const std::string& name) {
 // The slots of a function's expansion.
 Slots fn_slots(Attr a, const std::string& fn, const std::string& call, const std::string& name,
                const Options& opt, int priority = 0, const std::string& rt = "::vorn") {
-  std::string run = "%call%;", registered = "unsafe { atexit(%entry%) };";
+  const auto cxa = [](const char* function) {
+    return std::string("unsafe { __cxa_atexit(") + function +
+           ", ::core::ptr::null(), ::core::ptr::addr_of!(__dso_handle) as *const u8) };";
+  };
+  std::string run = "%call%;", registered = "unsafe { atexit(%entry%) };",
+              cxa_registered = cxa("%entry%");
   if (opt.trace) {
     run = traced("start-up fn", run);
-    // Outside Apple's C runtime the exit list gets a function that traces
-    // the shutdown function's run, and the registration is traced too.
+    // The exit list gets a function that traces the shutdown function's run,
+    // and the registration is traced too; Apple's takes the null argument.
     registered = "extern \"C\" fn traced() { " + traced("exit fn ran", "%entry%();") + " } " +
                  traced("exit fn registered", "unsafe { atexit(traced) };");
+    cxa_registered = "extern \"C\" fn traced(_: *const u8) { " +
+                     traced("exit fn ran", "%entry%(::core::ptr::null());") + " } " +
+                     traced("exit fn registered", cxa("traced"));
   }
   return {{"fn", fn},
           {"call", call},
@@ -656,6 +661,7 @@ Slots fn_slots(Attr a, const std::string& fn, const std::string& call, const std
           {"once", kOnce},
           {"run", run},
           {"register", registered},
+          {"cxa_register", cxa_registered},
           {"site", kSite},
           {"priority", std::to_string(priority)},
           {"rt", rt}};

@@ -31,7 +31,7 @@ const RECORD_OPEN: u8 = 3;
 const RECORD_CLOSE: u8 = 4;
 const FLAG_JOINT: u8 = 1;
 const FLAG_USED_LINKER: u32 = 1;
-const FLAG_UNSAFE_FORMS: u32 = 2;
+const FLAG_UNSAFE_SPELLINGS: u32 = 2;
 const FLAG_TRACE: u32 = 4;
 const STATUS_OK: i32 = 0;
 const STATUS_SYNTAX: i32 = 1;
@@ -289,7 +289,7 @@ pub(crate) fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenS
         flags |= FLAG_USED_LINKER;
     }
     if cfg!(vorn_unsafe_extern) {
-        flags |= FLAG_UNSAFE_FORMS;
+        flags |= FLAG_UNSAFE_SPELLINGS;
     }
     if cfg!(feature = "trace") {
         flags |= FLAG_TRACE;
@@ -368,7 +368,7 @@ mod tests {
             ("ATTR_VORN", Attr::Vorn as i64),
             ("ATTR_KESH", Attr::Kesh as i64),
             ("FLAG_USED_LINKER", FLAG_USED_LINKER as i64),
-            ("FLAG_UNSAFE_FORMS", FLAG_UNSAFE_FORMS as i64),
+            ("FLAG_UNSAFE_SPELLINGS", FLAG_UNSAFE_SPELLINGS as i64),
             ("FLAG_TRACE", FLAG_TRACE as i64),
             ("OK", STATUS_OK as i64),
             ("SYNTAX", STATUS_SYNTAX as i64),

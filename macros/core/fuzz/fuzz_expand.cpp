@@ -125,7 +125,7 @@ Tokens visible(const Tokens& ts) {
 std::string call_name(std::uint32_t attr, std::uint32_t flags) {
   return std::string(attr == VORN_ATTR_VORN ? "#[vorn]" : "#[kesh]") +
          (flags & VORN_FLAG_USED_LINKER ? " used_linker" : "") +
-         (flags & VORN_FLAG_UNSAFE_FORMS ? " unsafe_forms" : "") +
+         (flags & VORN_FLAG_UNSAFE_SPELLINGS ? " unsafe_spellings" : "") +
          (flags & VORN_FLAG_TRACE ? " trace" : "");
 }
 
@@ -158,7 +158,7 @@ void check_answer(std::uint32_t attr, std::uint32_t flags, const Tokens& args,
 
   vorn::Options opt;
   opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
-  opt.unsafe_spellings = (flags & VORN_FLAG_UNSAFE_FORMS) != 0;
+  opt.unsafe_spellings = (flags & VORN_FLAG_UNSAFE_SPELLINGS) != 0;
   opt.trace = (flags & VORN_FLAG_TRACE) != 0;
   const vorn::Expansion e =
       vorn::expand(attr == VORN_ATTR_VORN ? vorn::Attr::Vorn : vorn::Attr::Kesh, args, input, opt);
@@ -202,8 +202,8 @@ void check_answer(std::uint32_t attr, std::uint32_t flags, const Tokens& args,
 
 const std::uint32_t kAttrs[] = {VORN_ATTR_VORN, VORN_ATTR_KESH};
 // Each switch on and off, the trace with and without the 2024 forms.
-const std::uint32_t kFlags[] = {0, VORN_FLAG_USED_LINKER | VORN_FLAG_UNSAFE_FORMS,
-                                VORN_FLAG_TRACE, VORN_FLAG_TRACE | VORN_FLAG_UNSAFE_FORMS};
+const std::uint32_t kFlags[] = {0, VORN_FLAG_USED_LINKER | VORN_FLAG_UNSAFE_SPELLINGS,
+                                VORN_FLAG_TRACE, VORN_FLAG_TRACE | VORN_FLAG_UNSAFE_SPELLINGS};
 
 // Raw records: the C entry point must sort them exactly as the format does.
 void fuzz_records(const std::uint8_t* p, std::size_t n) {

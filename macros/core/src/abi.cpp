@@ -90,7 +90,7 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
 Options options(std::uint32_t flags) {
   Options opt;
   opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
-  opt.unsafe_spellings = (flags & VORN_FLAG_UNSAFE_FORMS) != 0;
+  opt.unsafe_spellings = (flags & VORN_FLAG_UNSAFE_SPELLINGS) != 0;
   opt.trace = (flags & VORN_FLAG_TRACE) != 0;
   return opt;
 }

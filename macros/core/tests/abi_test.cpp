@@ -25,7 +25,7 @@ std::uint32_t abi_attr(Attr a) { return a == Attr::Vorn ? VORN_ATTR_VORN : VORN_
 vorn::Options options(std::uint32_t flags) {
   vorn::Options o;
   o.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
-  o.unsafe_spellings = (flags & VORN_FLAG_UNSAFE_FORMS) != 0;
+  o.unsafe_spellings = (flags & VORN_FLAG_UNSAFE_SPELLINGS) != 0;
   o.trace = (flags & VORN_FLAG_TRACE) != 0;
   return o;
 }
@@ -40,9 +40,9 @@ Decoded decoded(const Answer& a) {
 const std::uint32_t kAllFlags[] = {
     0,
     VORN_FLAG_USED_LINKER,
-    VORN_FLAG_UNSAFE_FORMS,
+    VORN_FLAG_UNSAFE_SPELLINGS,
     VORN_FLAG_TRACE,
-    VORN_FLAG_USED_LINKER | VORN_FLAG_UNSAFE_FORMS | VORN_FLAG_TRACE,
+    VORN_FLAG_USED_LINKER | VORN_FLAG_UNSAFE_SPELLINGS | VORN_FLAG_TRACE,
 };
 
 // Every status of the C++ entry crosses the boundary as its own answer:
@@ -295,7 +295,7 @@ TEST(Abi, FlagsAreTheOptions) {
   const std::string records = vorn_records::encode_input(input);
   const Answer plain = vorn_records::call(VORN_ATTR_VORN, 0, records);
   const Answer linker = vorn_records::call(VORN_ATTR_VORN, VORN_FLAG_USED_LINKER, records);
-  const Answer forms = vorn_records::call(VORN_ATTR_VORN, VORN_FLAG_UNSAFE_FORMS, records);
+  const Answer forms = vorn_records::call(VORN_ATTR_VORN, VORN_FLAG_UNSAFE_SPELLINGS, records);
   const Answer trace = vorn_records::call(VORN_ATTR_VORN, VORN_FLAG_TRACE, records);
   for (const Answer* a : {&plain, &linker, &forms, &trace}) ASSERT_EQ(a->status, VORN_OK);
   const struct {

@@ -273,7 +273,7 @@ std::size_t crates(const Tokens& ts) {
   const std::uint32_t attr = a == Attr::Vorn ? VORN_ATTR_VORN : VORN_ATTR_KESH;
   const std::uint32_t abi_flags =
       (flags & 1 ? static_cast<std::uint32_t>(VORN_FLAG_USED_LINKER) : 0u) |
-      (flags & 2 ? static_cast<std::uint32_t>(VORN_FLAG_UNSAFE_FORMS) : 0u) |
+      (flags & 2 ? static_cast<std::uint32_t>(VORN_FLAG_UNSAFE_SPELLINGS) : 0u) |
       (flags & 4 ? static_cast<std::uint32_t>(VORN_FLAG_TRACE) : 0u);
   const vorn_records::Answer answer = vorn_records::call(
       attr, abi_flags, vorn_records::encode_input(input), vorn_records::encode_input(args));

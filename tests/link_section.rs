@@ -25,6 +25,7 @@
 //! if any (see tests/runner).
 #![cfg(target_os = "linux")]
 
+mod cargo_vorn;
 mod runner;
 
 use std::ffi::OsString;
@@ -83,13 +84,6 @@ fn text(bytes: &[u8]) -> String {
     String::from_utf8_lossy(bytes).into_owned()
 }
 
-/// The files of one artifact in cargo's JSON messages.
-fn filenames(message: &str) -> Vec<PathBuf> {
-    let files = message.split_once(r#""filenames":["#).and_then(|(_, f)| f.split_once(']'));
-    let files = files.map_or("", |(files, _)| files);
-    files.split('"').filter(|f| !f.is_empty() && *f != ",").map(PathBuf::from).collect()
-}
-
 /// The `vorn` rlib for x86_64-unknown-none.
 struct BareVorn {
     rlib: PathBuf,
@@ -114,28 +108,8 @@ fn cargo_build_bare(features: &[&str]) -> BareVorn {
         };
         panic!("cargo build -p vorn for {BARE_TARGET} {features:?}{hint}:\n{stderr}");
     }
-    let messages = text(&out.stdout);
-    let artifacts: Vec<&str> =
-        messages.lines().filter(|l| l.contains(r#""reason":"compiler-artifact""#)).collect();
-    let rlib = artifacts
-        .iter()
-        .filter(|l| l.contains(r#""name":"vorn""#) && l.contains(r#""kind":["lib"]"#))
-        .flat_map(|l| filenames(l))
-        .find(|f| f.extension().map_or(false, |e| e == "rlib"))
-        .expect("cargo reports the vorn rlib");
-    let mut args = vec!["--extern".into(), OsString::from(format!("vorn={}", rlib.display()))];
-    // The macro lies in the host's directories, the rlib in the target's.
-    let mut dirs: Vec<PathBuf> = artifacts
-        .iter()
-        .flat_map(|l| filenames(l))
-        .filter_map(|f| Some(f.parent()?.into()))
-        .collect();
-    dirs.sort();
-    dirs.dedup();
-    for dir in dirs {
-        args.extend(["-L".into(), OsString::from(format!("dependency={}", dir.display()))]);
-    }
-    BareVorn { rlib, args }
+    let built = cargo_vorn::from_messages(&text(&out.stdout));
+    BareVorn { rlib: built.rlib, args: built.args }
 }
 
 /// One build of the Linux program.

@@ -181,6 +181,9 @@ fn main() {
 
 /// The cargo test's side: the compiler and the crate as cargo has them.
 #[cfg(test)]
+mod cargo_vorn;
+
+#[cfg(test)]
 mod with_cargo {
     use super::*;
     use std::path::PathBuf;
@@ -210,13 +213,6 @@ mod with_cargo {
         exe.ancestors().nth(3).expect("the target directory").join("readme")
     }
 
-    /// The files of one artifact in cargo's JSON messages.
-    fn filenames(message: &str) -> Vec<PathBuf> {
-        let files = message.split_once(r#""filenames":["#).and_then(|(_, f)| f.split_once(']'));
-        let files = files.map_or("", |(files, _)| files);
-        files.split('"').filter(|f| !f.is_empty() && *f != ",").map(PathBuf::from).collect()
-    }
-
     /// The `vorn` rlib as cargo builds it for a dependent with the default
     /// features, found in cargo's messages, as rustc arguments: the rlib,
     /// and every directory of the build's artifacts for its dependencies.
@@ -226,30 +222,7 @@ mod with_cargo {
         build.args(["build", "--quiet", "--message-format=json", "-p", "vorn", "--lib"]);
         let built = output(build);
         assert!(built.status.success(), "cargo build -p vorn: {}", text(&built.stderr));
-        let messages = text(&built.stdout);
-        let artifacts: Vec<&str> =
-            messages.lines().filter(|l| l.contains(r#""reason":"compiler-artifact""#)).collect();
-        let rlib = artifacts
-            .iter()
-            .filter(|l| l.contains(r#""name":"vorn""#) && l.contains(r#""kind":["lib"]"#))
-            .flat_map(|l| filenames(l))
-            .find(|f| f.extension().map_or(false, |e| e == "rlib"))
-            .expect("cargo reports the vorn rlib");
-        let mut args = vec![OsString::from("--extern"), OsString::from("vorn=")];
-        args[1].push(&rlib);
-        let mut dirs: Vec<PathBuf> = artifacts
-            .iter()
-            .flat_map(|l| filenames(l))
-            .filter_map(|f| Some(f.parent()?.to_owned()))
-            .collect();
-        dirs.sort();
-        dirs.dedup();
-        for dir in dirs {
-            let mut dependency = OsString::from("dependency=");
-            dependency.push(dir);
-            args.extend([OsString::from("-L"), dependency]);
-        }
-        args
+        super::cargo_vorn::from_messages(&text(&built.stdout)).args
     }
 }
 

@@ -12,6 +12,8 @@
 //! The packages share one target directory, under the outer build's, so the
 //! crate and its engine build once.
 
+mod edition_dirs;
+
 use std::env;
 use std::fs;
 use std::path::{Path, PathBuf};
@@ -23,17 +25,7 @@ fn editions_dir() -> PathBuf {
 
 /// The editions with a package: the directories `e<digits>`, in order.
 fn editions() -> Vec<String> {
-    let mut editions: Vec<String> = fs::read_dir(editions_dir())
-        .expect("tests/editions")
-        .map(|entry| entry.expect("a directory entry").file_name().to_string_lossy().into_owned())
-        .filter_map(|name| {
-            let edition = name.strip_prefix('e')?;
-            let digits = !edition.is_empty() && edition.bytes().all(|b| b.is_ascii_digit());
-            digits.then(|| edition.to_string())
-        })
-        .collect();
-    editions.sort();
-    editions
+    edition_dirs::editions(&editions_dir())
 }
 
 /// The fixture's expected output: the start-up line, then the sorted

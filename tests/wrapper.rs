@@ -26,6 +26,7 @@
 //! tests/runner; scripts/platforms.sh sets both).
 #![cfg(target_os = "linux")]
 
+mod edition_dirs;
 mod runner;
 
 use std::env;
@@ -53,17 +54,7 @@ fn triple() -> Option<String> {
 
 /// The editions with a package: the directories `e<digits>`, in order.
 fn editions() -> Vec<String> {
-    let mut editions: Vec<String> = fs::read_dir(suite_dir())
-        .expect("tests/wrapper")
-        .map(|entry| entry.expect("a directory entry").file_name().to_string_lossy().into_owned())
-        .filter_map(|name| {
-            let edition = name.strip_prefix('e')?;
-            let digits = !edition.is_empty() && edition.bytes().all(|b| b.is_ascii_digit());
-            digits.then(|| edition.to_string())
-        })
-        .collect();
-    editions.sort();
-    editions
+    edition_dirs::editions(&suite_dir())
 }
 
 fn package(edition: &str) -> String {

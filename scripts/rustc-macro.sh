@@ -85,42 +85,30 @@ while read -r name items; do [ -z "$name" ] || vorn_features[$name]="$items"; do
 table="$(features "$macros/Cargo.toml")"
 while read -r name items; do [ -z "$name" ] || macro_features[$name]="$items"; done <<<"$table"
 
-# enable_macro NAME / enable_vorn NAME: turns a feature on with everything
-# its list turns on.
-enable_macro() {
-  local item
-  if [ -z "${macro_features[$1]+set}" ]; then
-    echo "rustc-macro.sh: vorn-macros has no feature $1" >&2
+# enable CRATE NAME: turns feature NAME of CRATE (`vorn` or `macro`, whose
+# tables are vorn_features / macro_features) on, with everything its list
+# turns on; a list of vorn's may name vorn-macros' (`vorn-macros/NAME`).
+enable() {
+  local -n table="${1}_features" enabled="${1}_on"
+  local item package=vorn
+  [ "$1" = vorn ] || package=vorn-macros
+  if [ -z "${table[$2]+set}" ]; then
+    echo "rustc-macro.sh: $package has no feature $2 (it has: ${!table[*]})" >&2
     exit 1
   fi
-  [ -z "${macro_on[$1]+set}" ] || return 0
-  macro_on[$1]=1
-  for item in ${macro_features[$1]}; do
-    case "$item" in
-      */* | dep:*) echo "rustc-macro.sh: vorn-macros feature $1 lists $item, which this script does not follow" >&2; exit 1 ;;
-      *) enable_macro "$item" ;;
+  [ -z "${enabled[$2]+set}" ] || return 0
+  enabled[$2]=1
+  for item in ${table[$2]}; do
+    case "$1:$item" in
+      vorn:vorn-macros/*) enable macro "${item#vorn-macros/}" ;;
+      *:*/* | *:dep:*) echo "rustc-macro.sh: $package feature $2 lists $item, which this script does not follow" >&2; exit 1 ;;
+      *) enable "$1" "$item" ;;
     esac
   done
 }
-enable_vorn() {
-  local item
-  if [ -z "${vorn_features[$1]+set}" ]; then
-    echo "rustc-macro.sh: vorn has no feature $1 (it has: ${!vorn_features[*]})" >&2
-    exit 1
-  fi
-  [ -z "${vorn_on[$1]+set}" ] || return 0
-  vorn_on[$1]=1
-  for item in ${vorn_features[$1]}; do
-    case "$item" in
-      vorn-macros/*) enable_macro "${item#vorn-macros/}" ;;
-      */* | dep:*) echo "rustc-macro.sh: vorn feature $1 lists $item, which this script does not follow" >&2; exit 1 ;;
-      *) enable_vorn "$item" ;;
-    esac
-  done
-}
-if [ "$defaults" = 1 ] && [ -n "${vorn_features[default]+set}" ]; then enable_vorn default; fi
+if [ "$defaults" = 1 ] && [ -n "${vorn_features[default]+set}" ]; then enable vorn default; fi
 for name in "${requested[@]}"; do
-  [ -z "$name" ] || enable_vorn "$name"
+  [ -z "$name" ] || enable vorn "$name"
 done
 
 host="$("$rustc" -vV | sed -n 's/^host: //p')"

@@ -75,14 +75,7 @@ impl<T> Lazy<T> {
     #[cfg(feature = "trace")]
     #[doc(hidden)]
     pub const fn traced(init: fn() -> T, site: &'static crate::__private::trace::Site) -> Lazy<T> {
-        Lazy {
-            state: AtomicU32::new(EMPTY),
-            owner: AtomicUsize::new(0),
-            value: UnsafeCell::new(MaybeUninit::uninit()),
-            init,
-            name: site.name,
-            site: Some(site),
-        }
+        Lazy { site: Some(site), ..Lazy::new(init, site.name) }
     }
 
     /// The start-up entry's work: computes the value unless a read has.

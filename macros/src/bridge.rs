@@ -61,11 +61,8 @@ fn delimiter_code(d: Delimiter) -> u8 {
 /// records.
 struct Flat {
     records: Vec<u8>,
-    /// Whether the trees and spans are kept (always, but for tests of the
-    /// records alone): the item's and the attribute's trees come back in the
-    /// expansion.
-    keep: bool,
-    /// The user's tree behind each record: the group for an open record,
+    /// The user's tree behind each record, which the expansion's holes may
+    /// name (the item's and the attribute's): the group for an open record,
     /// nothing for a close record.
     trees: Vec<Option<TokenTree>>,
     /// The span that an error at each record points at.
@@ -83,16 +80,14 @@ fn record(records: &mut Vec<u8>, kind: u8, flags: u8, text: &str) {
 impl Flat {
     fn push(&mut self, kind: u8, flags: u8, text: &str, tree: Option<TokenTree>, span: Span) {
         record(&mut self.records, kind, flags, text);
-        if self.keep {
-            self.trees.push(tree);
-            self.spans.push(span);
-        }
+        self.trees.push(tree);
+        self.spans.push(span);
     }
 }
 
-/// The records of `stream`, and with `keep` its trees and spans.
-fn flatten(stream: TokenStream, keep: bool) -> Flat {
-    let mut flat = Flat { records: Vec::new(), keep, trees: Vec::new(), spans: Vec::new() };
+/// The records of `stream`, its trees and their spans.
+fn flatten(stream: TokenStream) -> Flat {
+    let mut flat = Flat { records: Vec::new(), trees: Vec::new(), spans: Vec::new() };
     let mut iters = vec![stream.into_iter()];
     let mut groups: Vec<Group> = Vec::new();
     while let Some(iter) = iters.last_mut() {
@@ -282,8 +277,8 @@ fn syntax_error(bytes: &[u8], flat: &Flat) -> TokenStream {
 }
 
 pub(crate) fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
-    let args = flatten(args, true);
-    let flat = flatten(item, true);
+    let args = flatten(args);
+    let flat = flatten(item);
     let mut flags = 0;
     if cfg!(feature = "used_linker") {
         flags |= FLAG_USED_LINKER;

@@ -368,9 +368,12 @@ TEST(Abi, CrateIdentifiersAnywhereExpand) {
 // The item's name goes into derived names as written, so a name record
 // that could not be one (`a"` would make a template that does not lex,
 // `x() {} fn y` would add tokens of its own) is a syntax error at the name,
-// never an internal error and never text spliced into the expansion.
+// never an internal error and never text spliced into the expansion.  Nor
+// is text that is not UTF-8: a stray byte, a cut or overlong sequence, a
+// surrogate.
 TEST(Abi, ItemNamesThatAreNoNamesAreSyntaxErrors) {
-  for (const char* name : {"a\"", "x() {} fn y", "a b", "1x", "r#", "r#1", "$crate"}) {
+  for (const char* name : {"a\"", "x() {} fn y", "a b", "1x", "r#", "r#1", "$crate", "\x84",
+                           "a\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
     SCOPED_TRACE(name);
     const std::string records = rec(VORN_RECORD_IDENT, 0, "fn") +
                                 rec(VORN_RECORD_IDENT, 0, name) +

@@ -245,7 +245,9 @@ Str read_args(Attr a, const Tokens& attr_tokens, std::size_t base, Args& out) {
         return section_message;
       }
       section_seen = true;
-      out.section = attr_tokens[static_cast<std::size_t>(lit)].text;
+      // The user's own literal: its span stays, and its text is never
+      // spliced into the expansion.
+      out.section = hole(static_cast<std::int32_t>(base + static_cast<std::size_t>(lit)));
     } else if (is_ident(attr_tokens[start], "crate")) {
       if (crate_seen || end < start + 3 || !is_punct(attr_tokens[start + 1], '=')) return crate_message;
       crate_seen = true;

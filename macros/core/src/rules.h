@@ -21,7 +21,7 @@ constexpr int kMaxPriority = 65535;
 struct Args {
   // `priority = N`: 0 without one, else N, from kMinPriority to kMaxPriority.
   int priority = 0;
-  // #[vorn]'s `link_section = "NAME"`: the literal's source, empty without
+  // #[vorn]'s `link_section = "NAME"`: the hole of the user's literal, empty without
   // one; never beside a priority.
   Str section;
   // `crate = PATH` or `crate = "PATH"`: the path of the run-time crate, as

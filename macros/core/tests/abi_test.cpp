@@ -388,4 +388,23 @@ TEST(Abi, ItemNamesThatAreNoNamesAreSyntaxErrors) {
   }
 }
 
+// A link_section's literal goes back as the user's own token, never as
+// text: a literal record that holds more than a literal, or bytes that
+// are not UTF-8, cannot reach the expansion's text.
+TEST(Abi, SectionLiteralsAreTheUsersTokens) {
+  const std::string fn = rec(VORN_RECORD_IDENT, 0, "fn") + rec(VORN_RECORD_IDENT, 0, "f") +
+                         rec(VORN_RECORD_OPEN, VORN_PAREN) + rec(VORN_RECORD_CLOSE, VORN_PAREN) +
+                         rec(VORN_RECORD_OPEN, VORN_BRACE) + rec(VORN_RECORD_CLOSE, VORN_BRACE);
+  for (const char* literal : {"\".custom\"", "\"a\"] #[b = \"c\"", "\"\x84\""}) {
+    SCOPED_TRACE(literal);
+    const std::string args = rec(VORN_RECORD_IDENT, 0, "link_section") +
+                             rec(VORN_RECORD_PUNCT, 0, "=") + rec(VORN_RECORD_LITERAL, 0, literal);
+    const Answer r = vorn_records::call(VORN_ATTR_VORN, 0, fn, args);
+    ASSERT_EQ(r.status, VORN_OK) << r.bytes.substr(0, 200);
+    const std::string text = decoded(r).text;
+    EXPECT_EQ(text.find(literal), std::string::npos);
+    EXPECT_NE(text.find("#[link_section =  $8 ]"), std::string::npos) << text;  // after 6 + 2
+  }
+}
+
 }  // namespace

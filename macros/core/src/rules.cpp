@@ -13,33 +13,6 @@ const char* const kSuffixKesh = "___rust_kesh___kesh";
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at `s[i]` (overlong forms,
-// surrogates and code points above U+10FFFF are not), or 0.
-std::size_t utf8_length(const Str& s, std::size_t i) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  std::size_t len = 0;
-  unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-  if (c >= 0xC2 && c <= 0xDF) {
-    len = 2;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    len = 3;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    len = 4;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (s.size() - i < len) return 0;
-  for (std::size_t k = 1; k < len; ++k) {
-    const unsigned char b = static_cast<unsigned char>(s[i + k]);
-    if (k == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) return 0;
-  }
-  return len;
-}
-
 // Text that can stand as a name in derived text: ASCII word characters and
 // well-formed non-ASCII characters (which the compiler has narrowed to
 // identifier characters), not starting with a digit.
@@ -48,7 +21,8 @@ bool is_name_text(const Str& s) {
   for (std::size_t i = 0; i < s.size();) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x80) {
-      const std::size_t len = utf8_length(s, i);
+      const std::size_t len =
+          utf8_length(reinterpret_cast<const unsigned char*>(s.data()), s.size(), i);
       if (len == 0) return false;
       i += len;
       continue;

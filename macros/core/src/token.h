@@ -99,6 +99,11 @@ bool link_groups(Tokens& ts);
 // Rust source escaping for the contents of a plain string literal.
 Str escape_str(const Str& value);
 
+// The length of the well-formed UTF-8 sequence at `s[i]` of `n` bytes, or 0
+// at a malformed one (overlong forms, surrogates and code points above
+// U+10FFFF included).  ASCII is a sequence of 1.
+std::size_t utf8_length(const unsigned char* s, std::size_t n, std::size_t i);
+
 }  // namespace vorn
 
 #endif

@@ -66,37 +66,12 @@ bool is_op(int c) {
   }
 }
 
-bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Offset of the first malformed UTF-8 sequence (overlong forms, surrogates and
-// code points above U+10FFFF included), or `n` when the text is well formed.
+// Offset of the first malformed UTF-8 sequence, or `n` when the text is
+// well formed.
 std::size_t find_bad_utf8(const unsigned char* s, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n) {
-    unsigned char c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      len = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      return i;
-    }
-    if (n - i < len || s[i + 1] < lo || s[i + 1] > hi) return i;
-    for (std::size_t k = 2; k < len; ++k) {
-      if (!is_continuation(s[i + k])) return i;
-    }
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t len = utf8_length(s, n, i);
+    if (len == 0) return i;
     i += len;
   }
   return n;

@@ -18,19 +18,13 @@ namespace {
 // identifier characters), not starting with a digit.
 bool is_name_text(const Str& s) {
   if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
-  for (std::size_t i = 0; i < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x80) {
-      const std::size_t len =
-          utf8_length(reinterpret_cast<const unsigned char*>(s.data()), s.size(), i);
-      if (len == 0) return false;
-      i += len;
-      continue;
-    }
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  for (std::size_t i = 0, len = 0; i < s.size(); i += len) {
+    len = utf8_length(bytes, s.size(), i);
+    const unsigned char c = bytes[i];
     const bool word = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
                       (c >= '0' && c <= '9');
-    if (!word) return false;
-    ++i;
+    if (len == 0 || (len == 1 && !word)) return false;
   }
   return true;
 }

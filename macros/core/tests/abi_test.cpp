@@ -162,10 +162,15 @@ std::string malformed(const std::string& reason) {
   return "malformed token records (" + reason + ")";
 }
 
+// `fn NAME() {}`, whatever the name record holds.
+std::string empty_fn(const char* name) {
+  return rec(VORN_RECORD_IDENT, 0, "fn") + rec(VORN_RECORD_IDENT, 0, name) +
+         rec(VORN_RECORD_OPEN, VORN_PAREN) + rec(VORN_RECORD_CLOSE, VORN_PAREN) +
+         rec(VORN_RECORD_OPEN, VORN_BRACE) + rec(VORN_RECORD_CLOSE, VORN_BRACE);
+}
+
 // `fn f() {}`
-const std::string kGood = rec(VORN_RECORD_IDENT, 0, "fn") + rec(VORN_RECORD_IDENT, 0, "f") +
-                          rec(VORN_RECORD_OPEN, VORN_PAREN) + rec(VORN_RECORD_CLOSE, VORN_PAREN) +
-                          rec(VORN_RECORD_OPEN, VORN_BRACE) + rec(VORN_RECORD_CLOSE, VORN_BRACE);
+const std::string kGood = empty_fn("f");
 
 TEST(Abi, MalformedRecordsAreInternalErrorsWithTheReason) {
   const std::string long_len = rec(VORN_RECORD_IDENT, 0, "abcde");
@@ -375,14 +380,8 @@ TEST(Abi, ItemNamesThatAreNoNamesAreSyntaxErrors) {
   for (const char* name : {"a\"", "x() {} fn y", "a b", "1x", "r#", "r#1", "$crate", "\x84",
                            "a\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
     SCOPED_TRACE(name);
-    const std::string records = rec(VORN_RECORD_IDENT, 0, "fn") +
-                                rec(VORN_RECORD_IDENT, 0, name) +
-                                rec(VORN_RECORD_OPEN, VORN_PAREN) +
-                                rec(VORN_RECORD_CLOSE, VORN_PAREN) +
-                                rec(VORN_RECORD_OPEN, VORN_BRACE) +
-                                rec(VORN_RECORD_CLOSE, VORN_BRACE);
     for (std::uint32_t attr : {VORN_ATTR_VORN, VORN_ATTR_KESH}) {
-      const Answer a = vorn_records::call(attr, 0, records);
+      const Answer a = vorn_records::call(attr, 0, empty_fn(name));
       EXPECT_EQ(a.status, VORN_SYNTAX) << a.bytes.substr(0, 200);
     }
   }
@@ -392,14 +391,11 @@ TEST(Abi, ItemNamesThatAreNoNamesAreSyntaxErrors) {
 // text: a literal record that holds more than a literal, or bytes that
 // are not UTF-8, cannot reach the expansion's text.
 TEST(Abi, SectionLiteralsAreTheUsersTokens) {
-  const std::string fn = rec(VORN_RECORD_IDENT, 0, "fn") + rec(VORN_RECORD_IDENT, 0, "f") +
-                         rec(VORN_RECORD_OPEN, VORN_PAREN) + rec(VORN_RECORD_CLOSE, VORN_PAREN) +
-                         rec(VORN_RECORD_OPEN, VORN_BRACE) + rec(VORN_RECORD_CLOSE, VORN_BRACE);
   for (const char* literal : {"\".custom\"", "\"a\"] #[b = \"c\"", "\"\x84\""}) {
     SCOPED_TRACE(literal);
     const std::string args = rec(VORN_RECORD_IDENT, 0, "link_section") +
                              rec(VORN_RECORD_PUNCT, 0, "=") + rec(VORN_RECORD_LITERAL, 0, literal);
-    const Answer r = vorn_records::call(VORN_ATTR_VORN, 0, fn, args);
+    const Answer r = vorn_records::call(VORN_ATTR_VORN, 0, kGood, args);
     ASSERT_EQ(r.status, VORN_OK) << r.bytes.substr(0, 200);
     const std::string text = decoded(r).text;
     EXPECT_EQ(text.find(literal), std::string::npos);

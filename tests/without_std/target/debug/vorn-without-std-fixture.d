@@ -1,1 +1,0 @@
-/work/main/tests/without_std/target/debug/vorn-without-std-fixture: /work/main/macros/build.rs /work/main/macros/build_tools.rs /work/main/macros/core/src /work/main/macros/src/bridge.rs /work/main/macros/src/lib.rs /work/main/src/lazy.rs /work/main/src/lib.rs /work/main/src/private.rs /work/main/src/sys.rs /work/main/tests/without_std/src/main.rs

@@ -103,13 +103,15 @@ fi
 
 wasm=(--quiet --manifest-path tests/wasm/Cargo.toml)
 wasi_run() { node --no-warnings tests/wasm/run-wasi.mjs "$@"; }
-wasi_lines="start-up: base 101, 200 read 41, 65534, lib none, main none
+wasi_lines="start-up: early, base 101, 200 read 41, 65534, lib none, main none
 static: HELLO
+early arguments: as in main
 lazy: pairs 42 41 42 41, chain 3 2 1, early read 42, str Some(\"option\") COW, qualified 2, cycle 0, runs [1, 1, 1, 1, 1, 1, 1, 1]
 exit none
 exit 300
 exit 250
-exit 101"
+exit 101
+exit early"
 cycle_message='#[vorn] static `CYCLE` was read while its initializer was running'
 echo "platforms: wasm32-wasip1 under node's WASI: start-up items and statics (the"
 echo "  library's too) before main, those with a priority first and in order;"

@@ -121,7 +121,8 @@ run_case() {
   tail -n 20 "$dir/stderr.txt" | sed 's/^/    /'
 }
 
-program_start="load 101: BASE
+program_start="load early: first_of_all sees 2 arguments
+load 101: BASE
 load 200: after_base reads BASE = 41
 load: ANSWER
 load: GREETING
@@ -139,7 +140,8 @@ exit: no_abi_farewell
 exit: unsafe_c_abi_farewell
 exit: unsafe_farewell
 exit 300: earlier_farewell
-exit 101: last_farewell"
+exit 101: last_farewell
+exit early: very_last"
 
 run_case "main returns" 0 "$program_start
 $program_exit" "$work/program.exe" return

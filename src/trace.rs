@@ -4,7 +4,7 @@
 //! shares them across every crate linked into it.
 //!
 //! A line is `vorn: START ms +DURATION ms EVENT PATH::NAME (FILE:LINE)`, then
-//! ` priority N` for an item with a priority; START counts from the first
+//! ` priority N` (or ` priority early`) for an item with a priority; START counts from the first
 //! traced event's start.  It is written to stderr with the C library, which
 //! works before the standard library has set itself up, and never ends the
 //! process: a broken pipe's signal is ignored while a line is written, and a
@@ -22,7 +22,7 @@ pub struct Site {
     pub file: &'static str,
     /// See `file`.
     pub line: u32,
-    /// The item's priority, 0 without one.
+    /// The item's priority, 0 without one; `priority = early` is 100.
     pub priority: u32,
 }
 
@@ -149,9 +149,13 @@ pub fn line(event: &str, site: &Site, start: u64) {
     l.text(":");
     l.number(site.line as u64);
     l.text(")");
-    if site.priority != 0 {
-        l.text(" priority ");
-        l.number(site.priority as u64);
+    match site.priority {
+        0 => {}
+        100 => l.text(" priority early"),
+        n => {
+            l.text(" priority ");
+            l.number(n as u64);
+        }
     }
     l.buf[l.len] = b'\n';
     if !sys::write_err(&l.buf[..l.len + 1]) {

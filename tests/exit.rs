@@ -5,9 +5,9 @@
 //! filters and flags) are ignored.
 //!
 //! Every child prints one line from its start-up function, one from `main`,
-//! and one from each of its two shutdown functions; each case checks all of
-//! them: start-up, then main, then both shutdown functions once each (in
-//! either order).
+//! and one from each of its three shutdown functions (two of them written by
+//! one macro, under the same name); each case checks all of them: start-up,
+//! then main, then every shutdown function once (in any order).
 //!
 //! Built for another target and run under an emulator, the binary starts its
 //! children through the same emulator (see tests/runner).
@@ -48,13 +48,21 @@ fn shutdown_a() {
     }
 }
 
-// Tokens inside the attribute's parentheses are ignored.
-#[kesh(ignored, arguments)]
-fn shutdown_b() {
-    if in_child() {
-        say("shutdown b");
-    }
+// A macro may write the same name any number of times in one module with
+// `anonymous`; the acknowledgement, `unsafe`, changes nothing.
+macro_rules! on_exit {
+    ($line:literal) => {
+        #[kesh(unsafe, anonymous)]
+        fn shutdown() {
+            if in_child() {
+                say($line);
+            }
+        }
+    };
 }
+
+on_exit!("shutdown b");
+on_exit!("shutdown c");
 
 /// How the child's `main` ends, and the exit status that should come of it.
 struct Case {
@@ -94,14 +102,13 @@ fn check(case: &Case) -> Result<(), String> {
     if out.status.code() != Some(case.status) {
         return Err(format!("expected exit status {}{}", case.status, context()));
     }
-    let lines: Vec<&str> = stdout.lines().collect();
-    let shutdowns_in_some_order = [
-        ["start-up", "main", "shutdown a", "shutdown b"],
-        ["start-up", "main", "shutdown b", "shutdown a"],
-    ];
-    if !shutdowns_in_some_order.iter().any(|order| lines == order) {
+    let mut lines: Vec<&str> = stdout.lines().collect();
+    if lines.len() > 2 {
+        lines[2..].sort_unstable();
+    }
+    if lines != ["start-up", "main", "shutdown a", "shutdown b", "shutdown c"] {
         return Err(format!(
-            "expected start-up, main, then both shutdown functions once each{}",
+            "expected start-up, main, then the three shutdown functions once each{}",
             context()
         ));
     }

@@ -18,7 +18,8 @@ mod runner;
 use std::path::Path;
 use std::process::Command;
 
-const LINES: &[&str] = &["start-up order ok", "exit none", "exit 65535", "exit 300", "exit 101"];
+const LINES: &[&str] =
+    &["start-up order ok", "exit none", "exit 65535", "exit 300", "exit 101", "exit early"];
 
 #[test]
 fn priorities_order_start_up_and_exit_functions() {

@@ -50,7 +50,7 @@ unsafe fn unsafe_start() {
 }
 
 static WITH_ARGS: Runs = Runs::new();
-#[vorn(ignored, arguments)]
+#[vorn(unsafe)]
 fn with_args() {
     WITH_ARGS.record();
 }
@@ -134,7 +134,7 @@ fn every_start_up_function_ran_once_before_the_tests() {
     let table: [(&str, &Runs); 10] = [
         ("plain", &PLAIN),
         ("unsafe fn", &UNSAFE_FN),
-        ("#[vorn(ignored, arguments)]", &WITH_ARGS),
+        ("#[vorn(unsafe,)]", &WITH_ARGS),
         ("inner attribute in the body", &INNER_ATTR),
         ("r#match", &RAW_NAME),
         ("grüßen", &NON_ASCII),

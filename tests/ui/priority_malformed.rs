@@ -1,5 +1,6 @@
-// A priority is an unsuffixed integer literal from 101 to 65535, given once
-// as `priority = N`; anything else after the word `priority` is refused.
+// A priority is `early` or an unsuffixed integer literal from 101 to 65535,
+// given once as `priority = N`; anything else after the word `priority` is
+// refused.
 
 use vorn::{kesh, vorn};
 
@@ -29,5 +30,8 @@ fn exit_too_low() {}
 
 #[kesh(priority = "300")]
 fn exit_string() {}
+
+#[vorn(priority = Early)]
+fn early_capitalised() {}
 
 fn main() {}

@@ -45,7 +45,8 @@ static ANSWER: u64 = {
     "42".parse().unwrap()
 };
 
-// Priorities: lower numbers start first, all before the items without one;
+// Priorities: `early` first, then lower numbers first, all before the items
+// without one;
 // at exit, the functions without a priority run first, then from the
 // highest priority down.
 #[vorn(priority = 101)]
@@ -53,6 +54,18 @@ static BASE: u32 = {
     event("load 101: BASE");
     41
 };
+
+// Before every numbered priority; the arguments are there already.
+#[vorn(priority = early)]
+fn first_of_all() {
+    event(&format!("load early: first_of_all sees {} arguments", std::env::args().count()));
+}
+
+// Registered first, so it runs last.
+#[kesh(priority = early)]
+fn very_last() {
+    event("exit early: very_last");
+}
 
 #[vorn(priority = 200)]
 fn after_base() {

@@ -8,9 +8,12 @@
 namespace vorn {
 
 Str generate(const Plan& plan, const Tokens& item_tokens, const Options& opt) {
-  if (plan.attr == Attr::Kesh) return generate_shutdown(plan, opt);
-  if (plan.item.kind == ItemKind::Static) return generate_startup_static(plan, item_tokens, opt);
-  return generate_startup_fn(plan, opt);
+  Str items = plan.attr == Attr::Kesh ? generate_shutdown(plan, opt)
+              : plan.item.kind == ItemKind::Static
+                  ? generate_startup_static(plan, item_tokens, opt)
+                  : generate_startup_fn(plan, opt);
+  // `anonymous` (functions only): the block keeps the names to itself.
+  return plan.args.anonymous ? "const _: () = {" + items + "};" : items;
 }
 
 Str reemitted_fn(const FnItem& f) {

@@ -175,35 +175,181 @@ Str path_in_literal(const Str& text) {
   }
 }
 
+// The arguments each attribute accepts, in the order the refusal of an
+// unknown one lists them.  #[kesh] refuses `link_section` with a message of
+// its own, so it is not among its accepted ones.
+const char* const kVornArgs[] = {"priority", "link_section", "crate", "anonymous", "unsafe"};
+const char* const kKeshArgs[] = {"priority", "crate", "anonymous", "unsafe"};
+
+// The edit distance of `a` and `b`, a swap of two neighbours counting as
+// one edit (optimal string alignment), over bytes and the first 64 of
+// each: names past that are no typo of a short one anyway.
+std::size_t edit_distance(const Str& a, const Str& b) {
+  constexpr std::size_t kMax = 64;
+  const std::size_t n = a.size() < kMax ? a.size() : kMax, m = b.size() < kMax ? b.size() : kMax;
+  std::size_t row[3][kMax + 1];  // rows i-2, i-1 and i, by i % 3
+  for (std::size_t j = 0; j <= m; ++j) row[0][j] = j;
+  for (std::size_t i = 1; i <= n; ++i) {
+    std::size_t* cur = row[i % 3];
+    const std::size_t* prev = row[(i - 1) % 3];
+    const std::size_t* prev2 = row[(i + 1) % 3];
+    cur[0] = i;
+    for (std::size_t j = 1; j <= m; ++j) {
+      std::size_t d = prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      if (prev[j] + 1 < d) d = prev[j] + 1;
+      if (cur[j - 1] + 1 < d) d = cur[j - 1] + 1;
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1] && prev2[j - 2] + 1 < d) {
+        d = prev2[j - 2] + 1;
+      }
+      cur[j] = d;
+    }
+  }
+  return row[n % 3][m];
+}
+
+// True when `word` is one of the `_`-separated parts of `name`
+// (`crate_path` holds `crate`).
+bool has_part(const Str& name, const Str& w) {
+  for (std::size_t i = 0; i + w.size() <= name.size(); ++i) {
+    if ((i == 0 || name[i - 1] == '_') &&
+        (i + w.size() == name.size() || name[i + w.size()] == '_') &&
+        Str(name.data() + i, w.size()) == w) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The accepted name that `name` most likely meant, or null: one a typo or
+// two away (one for short names), one that `name` begins (`prio`), or one
+// that is a part of it (`crate_path`, `section`).  The nearest wins; on a
+// tie, the first in the list.
+template <std::size_t N>
+const char* nearest(const Str& name, const char* const (&accepted)[N]) {
+  const char* best = nullptr;
+  std::size_t best_distance = 0;
+  for (const char* candidate : accepted) {
+    const Str c(candidate);
+    const std::size_t d = edit_distance(name, c);
+    const bool close = d <= (name.size() < 5 ? 1u : 2u) ||
+                       (name.size() >= 3 && name.size() < c.size() &&
+                        Str(c.data(), name.size()) == name) ||
+                       has_part(name, c) || has_part(c, name);
+    if (close && (!best || d < best_distance)) {
+      best = candidate;
+      best_distance = d;
+    }
+  }
+  return best;
+}
+
+// The tokens of [begin, end) as a message shows them, a blank between two
+// but after an opening delimiter or a joint `:`, `=`, ..., and before a
+// closing one, `,` or `;`; cut after about kMaxShown bytes at a
+// character's end.
+Str shown(const Tokens& ts, std::size_t begin, std::size_t end) {
+  constexpr std::size_t kMaxShown = 40;
+  Str s;
+  bool glued = true;  // no blank before the next token
+  for (std::size_t i = begin; i < end && s.size() <= kMaxShown; ++i) {
+    const Token& t = ts[i];
+    Str text;
+    if (t.kind == Kind::Open || t.kind == Kind::Close) {
+      const bool open = t.kind == Kind::Open;
+      text = t.delim == Delim::Paren     ? (open ? "(" : ")")
+             : t.delim == Delim::Brace   ? (open ? "{" : "}")
+             : t.delim == Delim::Bracket ? (open ? "[" : "]")
+                                         : "";
+      if (text.empty()) continue;
+    } else {
+      text = t.kind == Kind::Ident ? display(t) : t.text;
+    }
+    const bool closes = t.kind == Kind::Close || is_punct(t, ',') || is_punct(t, ';');
+    if (!glued && !closes) s += ' ';
+    s += text;
+    glued = t.kind == Kind::Open || (t.kind == Kind::Punct && t.joint);
+  }
+  if (s.size() > kMaxShown) {
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(s.data());
+    std::size_t cut = 0;
+    while (cut < kMaxShown) {
+      const std::size_t len = utf8_length(bytes, s.size(), cut);
+      if (len == 0 || cut + len > kMaxShown) break;
+      cut += len;
+    }
+    s = Str(s.data(), cut) + "...";
+  }
+  return s;
+}
+
+// The refusal of an argument that the attribute does not accept: its name
+// (or its tokens, where it starts with no name), the nearest accepted name
+// when one is close, and the accepted ones.
+template <std::size_t N>
+Str unknown_argument(Attr a, const Tokens& ts, std::size_t start, std::size_t end,
+                     const char* const (&accepted)[N]) {
+  const Token& first = ts[start];
+  const bool named = first.kind == Kind::Ident;
+  Str s = head_of(a) + "unknown argument `" + (named ? display(first) : shown(ts, start, end)) + "`";
+  if (const char* guess = named ? nearest(first.text, accepted) : nullptr) {
+    s += Str(" (did you mean `") + guess + "`?)";
+  }
+  s += "; accepted:";
+  for (std::size_t k = 0; k < N; ++k) s += Str(k ? ", " : " ") + accepted[k];
+  return s;
+}
+
 // The attribute's arguments (see Args): each element of the list at the
 // top level of `attr_tokens`, looking through the None groups of macro
-// fragments (`#[vorn($m)]` with a `$m:meta`).  A path's holes number the
-// attribute's records from `base`: they follow the item's.
-Str read_args(Attr a, const Tokens& attr_tokens, std::size_t base, Args& out) {
+// fragments (`#[vorn($m)]` with a `$m:meta`, `#[vorn($($m),*)]`).  A path's
+// holes number the attribute's records from `base`: they follow the item's.
+Str read_args(Attr a, bool is_static, const Tokens& attr_tokens, std::size_t base, Args& out) {
   out = Args();
   const Str crate_message = head_of(a) + "crate must be a path, or a string literal holding one";
   bool crate_seen = false;
-  const Str priority_message = head_of(a) + "priority must be an integer from " +
+  const Str priority_message = head_of(a) + "priority must be `early` or an integer from " +
                                to_str(kMinPriority) + " to " + to_str(kMaxPriority);
   const Str section_message = head_of(a) + "link_section must be a string literal";
   bool section_seen = false;
+  bool unsafe_seen = false;
   std::size_t i = 0, last = attr_tokens.size();
   look_through(attr_tokens, i, last);
   while (i < last) {
     std::size_t start = i;
     while (i < last && !is_punct(attr_tokens[i], ',')) i = next_tree(attr_tokens, i);
     std::size_t end = i;
-    if (i < last) ++i;  // the `,`
+    const bool comma = i < last;
+    if (comma) ++i;
     look_through(attr_tokens, start, end);
-    if (start == end) continue;
-    if (is_ident(attr_tokens[start], "priority")) {
+    if (start == end) {
+      // Only the last element may be empty: after a trailing comma.
+      if (comma) return head_of(a) + "expected an argument before `,`";
+      continue;
+    }
+    const Token& name = attr_tokens[start];
+    // A word that takes no value: `anonymous`, `unsafe`.
+    auto flag = [&](bool& seen, const char* word) -> Str {
+      if (seen) return head_of(a) + word + " can be given only once";
+      if (end != start + 1) return head_of(a) + word + " takes no value";
+      seen = true;
+      return Str();
+    };
+    if (is_ident(name, "priority")) {
       if (out.priority != 0) return priority_message;  // a second one
+      if (end >= start + 3 && is_punct(attr_tokens[start + 1], '=') &&
+          next_tree(attr_tokens, start + 2) == end) {
+        const std::int32_t word = single(attr_tokens, start + 2, Kind::Ident);
+        if (word >= 0 && is_ident(attr_tokens[static_cast<std::size_t>(word)], "early")) {
+          out.priority = kEarlyPriority;
+          continue;
+        }
+      }
       const std::int32_t lit = assigned_literal(attr_tokens, start, end);
       if (lit < 0) return priority_message;
       const long value = integer_value(attr_tokens[static_cast<std::size_t>(lit)].text);
       if (value < kMinPriority || value > kMaxPriority) return priority_message;
       out.priority = static_cast<int>(value);
-    } else if (is_ident(attr_tokens[start], "link_section")) {
+    } else if (is_ident(name, "link_section")) {
       // An exit function needs the C runtime's exit list, whatever the
       // section of its registration.
       if (a == Attr::Kesh) return head_of(a) + "does not support link_section";
@@ -216,7 +362,7 @@ Str read_args(Attr a, const Tokens& attr_tokens, std::size_t base, Args& out) {
       // The user's own literal: its span stays, and its text is never
       // spliced into the expansion.
       out.section = hole(static_cast<std::int32_t>(base + static_cast<std::size_t>(lit)));
-    } else if (is_ident(attr_tokens[start], "crate")) {
+    } else if (is_ident(name, "crate")) {
       if (crate_seen || end < start + 3 || !is_punct(attr_tokens[start + 1], '=')) return crate_message;
       crate_seen = true;
       const std::int32_t lit = assigned_literal(attr_tokens, start, end);
@@ -231,6 +377,14 @@ Str read_args(Attr a, const Tokens& attr_tokens, std::size_t base, Args& out) {
       } else {
         return crate_message;
       }
+    } else if (is_ident(name, "anonymous")) {
+      if (is_static) return "#[vorn(anonymous)] is not supported on statics: a static needs its name";
+      if (Str why = flag(out.anonymous, "anonymous"); !why.empty()) return why;
+    } else if (is_ident(name, "unsafe")) {
+      if (Str why = flag(unsafe_seen, "unsafe"); !why.empty()) return why;
+    } else {
+      return a == Attr::Vorn ? unknown_argument(a, attr_tokens, start, end, kVornArgs)
+                             : unknown_argument(a, attr_tokens, start, end, kKeshArgs);
     }
   }
   if (out.priority != 0 && section_seen) {
@@ -271,7 +425,7 @@ Checked check(Attr a, const Tokens& attr_tokens, const Tokens& item_tokens, Item
     return c;
   }
   Str why = is_fn ? shape_refusal(a, item.fn) : static_refusal(item_tokens, item.stat);
-  if (why.empty()) why = read_args(a, attr_tokens, item_tokens.size(), c.plan.args);
+  if (why.empty()) why = read_args(a, !is_fn, attr_tokens, item_tokens.size(), c.plan.args);
   if (!why.empty()) return refused(move(why));
   c.plan.attr = a;
   c.plan.item = move(item);

@@ -13,13 +13,17 @@ namespace vorn {
 
 constexpr int kMinPriority = 101;
 constexpr int kMaxPriority = 65535;
+// `priority = early`: after the language runtimes' own start-up (0 to 100
+// are theirs; Rust's standard library captures the arguments at 99), before
+// every numbered priority.  It sorts like a number.
+constexpr int kEarlyPriority = 100;
 
 // The attribute's arguments, read from its own tokens: a comma-separated
-// list whose elements that start with `priority`, `link_section` or
-// `crate` must be exactly these forms, each once; anything else there is
-// ignored.
+// list of the accepted arguments, in any order, each at most once; anything
+// else is refused.
 struct Args {
-  // `priority = N`: 0 without one, else N, from kMinPriority to kMaxPriority.
+  // `priority = N` or `priority = early`: 0 without one, else N (from
+  // kMinPriority to kMaxPriority) or kEarlyPriority.
   int priority = 0;
   // #[vorn]'s `link_section = "NAME"`: the hole of the user's literal, empty without
   // one; never beside a priority.
@@ -27,6 +31,11 @@ struct Args {
   // `crate = PATH` or `crate = "PATH"`: the path of the run-time crate, as
   // template text: the user's own tokens as holes, or the literal's path.
   Str rt = "::vorn";
+  // `anonymous`: the function and its registration inside `const _: () =
+  // { ... };`, so that the name may be written again in the same module.
+  bool anonymous = false;
+  // `unsafe`, the user's acknowledgement that the code runs before `main`
+  // (or at exit), changes nothing: it is only read.
 };
 
 // The suffixes of the derived names.

@@ -358,7 +358,7 @@ TEST(Abi, CrateIdentifiersAnywhereExpand) {
                          rec(VORN_RECORD_PUNCT, 0, ":") + rec(VORN_RECORD_OPEN, VORN_NONE) + path +
                          rec(VORN_RECORD_CLOSE, VORN_NONE) + rec(VORN_RECORD_PUNCT, 0, "=") +
                          call + rec(VORN_RECORD_PUNCT, 0, ";");
-  const std::string args = rec(VORN_RECORD_IDENT, 0, "other") + rec(VORN_RECORD_PUNCT, 0, "=") + path;
+  const std::string args = rec(VORN_RECORD_IDENT, 0, "crate") + rec(VORN_RECORD_PUNCT, 0, "=") + path;
   for (const std::string* item : {&fn, &st}) {
     for (std::uint32_t a : {VORN_ATTR_VORN, VORN_ATTR_KESH}) {
       if (a == VORN_ATTR_KESH && item == &st) continue;

@@ -238,24 +238,33 @@ TEST(Depth, DeepGenericsAndWhereClausesAreDropped) {
   }
 }
 
-// The attribute's own tokens are walked like the item's: deep arguments
-// are stepped over, a priority is found through any number of None groups.
+// The attribute's own tokens are walked like the item's: a priority is
+// found through any number of None groups, and deep unknown arguments are
+// refused without walking them.
 TEST(Depth, DeepAttributeArgumentsAreSteppedOver) {
-  const Tokens plain = run(Attr::Vorn, "fn f() {}").resolved.tokens;
   const Tokens ordered =
       run(Attr::Vorn, "fn f() {}", vorn::Options(), "priority = 300").resolved.tokens;
+  for (const std::string& args : {nest({"$(", "priority = 300", ")"}, kDeep),
+                                  "priority = " + nest({"$(", "300", ")"}, kDeep)}) {
+    SCOPED_TRACE(args.substr(0, 20));
+    EXPECT_TRUE(expands_to(run(Attr::Vorn, "fn f() {}", vorn::Options(), args), ordered));
+  }
+  const std::string accepted = "; accepted: priority, link_section, crate, anonymous, unsafe";
   const struct {
     std::string args;
-    const Tokens* want;
-  } cases[] = {
-      {"a" + nest({"(", "x", ")"}, kDeep), &plain},
-      {"a = " + nest({"[", "1", "]"}, kDeep) + ", priority = 300", &ordered},
-      {nest({"$(", "priority = 300", ")"}, kDeep), &ordered},
-      {"priority = " + nest({"$(", "300", ")"}, kDeep), &ordered},
+    std::string message;
+  } refused[] = {
+      {"a" + nest({"(", "x", ")"}, kDeep), "#[vorn] unknown argument `a`" + accepted},
+      {"priority = 300, a = " + nest({"[", "1", "]"}, kDeep),
+       "#[vorn] unknown argument `a`" + accepted},
+      {nest({"(", "x", ")"}, kDeep),
+       "#[vorn] unknown argument `" + std::string(40, '(') + "...`" + accepted},
   };
-  for (const auto& c : cases) {
+  for (const auto& c : refused) {
     SCOPED_TRACE(c.args.substr(0, 20));
-    EXPECT_TRUE(expands_to(run(Attr::Vorn, "fn f() {}", vorn::Options(), c.args), *c.want));
+    vorn_test::Expanded r = run(Attr::Vorn, "fn f() {}", vorn::Options(), c.args);
+    EXPECT_EQ(r.expansion.status, vorn::Expansion::Status::Refused);
+    EXPECT_EQ(r.expansion.message, c.message);
   }
   vorn_test::Expanded r =
       run(Attr::Kesh, "fn f() {}", vorn::Options(), "priority = " + nest({"(", "300", ")"}, kDeep));

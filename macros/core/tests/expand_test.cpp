@@ -937,13 +937,16 @@ TEST(Priority, OrdersTheRowsThatCanOrder) {
     const char* args;
     int priority;  // 0: none
   } cases[] = {
-      // Tokens inside the attribute's parentheses other than a priority
-      // change nothing.
-      {Attr::Vorn, "a, b", 0},
-      {Attr::Vorn, "r#priority = 5, other(priority = 1)", 0},
-      {Attr::Kesh, "a = \"b\"", 0},
+      // `unsafe` is only read.
+      {Attr::Vorn, "unsafe", 0},
+      {Attr::Kesh, "unsafe,", 0},
       {Attr::Vorn, "priority = 200", 200},
-      {Attr::Vorn, "x, priority = 101, y", 101},
+      {Attr::Vorn, "unsafe, priority = 101", 101},
+      {Attr::Kesh, "priority = 101, unsafe", 101},
+      // `early` sorts like a number just below the users' ones.
+      {Attr::Vorn, "priority = early", 100},
+      {Attr::Kesh, "priority = early", 100},
+      {Attr::Vorn, "priority = $(early)", 100},
       {Attr::Vorn, "priority = 65535", 65535},
       {Attr::Vorn, "priority = 0x3e8", 1000},
       {Attr::Vorn, "priority = 0o1750", 1000},
@@ -955,7 +958,7 @@ TEST(Priority, OrdersTheRowsThatCanOrder) {
       {Attr::Vorn, "priority = $(150)", 150},
       {Attr::Vorn, "$(priority = 150)", 150},
       {Attr::Vorn, "$($(priority = $(150)))", 150},
-      {Attr::Vorn, "a, $(priority = 150), b", 150},
+      {Attr::Vorn, "unsafe, $(priority = 150),", 150},
       {Attr::Kesh, "$(priority = 4242)", 4242},
       {Attr::Kesh, "priority = 4242", 4242},
       {Attr::Kesh, "priority = 65535", 65535},
@@ -989,6 +992,8 @@ TEST(Priority, AnythingButOneIntegerInTheRangeIsRefused) {
       "priority: 200",     "priority = 2e2",       "priority = 0xFFFFF", "priority = 0o777777",
       "priority = 'a'",    "priority = (200)",     "priority = $(200 300)",
       "priority = 200, $(priority = 300)", "priority::x = 200",
+      "priority = Early",  "priority = r#early",   "priority = early early", "priority = \"early\"",
+      "priority = early, priority = 200",
   };
   for (const char* args : bad) {
     for (Attr a : {Attr::Vorn, Attr::Kesh}) {
@@ -996,7 +1001,7 @@ TEST(Priority, AnythingButOneIntegerInTheRangeIsRefused) {
       Expanded r = run(a, "fn f() {}", Options(), args);
       EXPECT_EQ(r.expansion.status, Expansion::Status::Refused);
       EXPECT_EQ(r.expansion.message, std::string("#[") + vorn::attr_name(a) +
-                                         "] priority must be an integer from 101 to 65535");
+                                         "] priority must be `early` or an integer from 101 to 65535");
       EXPECT_TRUE(r.expansion.text.empty());
     }
   }
@@ -1029,7 +1034,7 @@ TEST(LinkSection, PlacesTheRegistrationInTheUsersSectionOnEveryTarget) {
   } cases[] = {
       {"link_section = \".my_init\"", "\".my_init\"", false},
       {"link_section = \".my_init\"", "\".my_init\"", true},
-      {"a, $(link_section = $(r#\"x,y\"#))", "r#\"x,y\"#", true},
+      {"unsafe, $(link_section = $(r#\"x,y\"#))", "r#\"x,y\"#", true},
       {"link_section = \"s\", crate = x", "\"s\"", false},
   };
   for (const auto& c : cases) {
@@ -1070,9 +1075,11 @@ TEST(LinkSection, AnythingButOneStringLiteralAloneIsRefused) {
        "#[vorn] priority and link_section cannot be combined"},
       {Attr::Vorn, "$(priority = 200), $(link_section = \"x\")",
        "#[vorn] priority and link_section cannot be combined"},
+      {Attr::Vorn, "priority = early, link_section = \"x\"",
+       "#[vorn] priority and link_section cannot be combined"},
       // The priority's own check comes first, in the order written.
       {Attr::Vorn, "priority = 1, link_section = \"x\"",
-       "#[vorn] priority must be an integer from 101 to 65535"},
+       "#[vorn] priority must be `early` or an integer from 101 to 65535"},
       {Attr::Vorn, "link_section = 1, priority = 1", kNotAString},
       // An exit function needs the C runtime's exit list.
       {Attr::Kesh, "link_section = \"x\"", "#[kesh] does not support link_section"},
@@ -1087,9 +1094,6 @@ TEST(LinkSection, AnythingButOneStringLiteralAloneIsRefused) {
       EXPECT_EQ(r.expansion.message, c.message) << item;
     }
   }
-  // Only the word itself counts.
-  EXPECT_TRUE(vorn_test::is_ok(run(Attr::Kesh, "fn f() {}", Options(), "r#link_section = 1")));
-  EXPECT_TRUE(vorn_test::is_ok(run(Attr::Vorn, "fn f() {}", Options(), "x(link_section = 1)")));
 }
 
 // ---------------------------------------------------------------------------
@@ -1179,10 +1183,147 @@ TEST(Crate, AnythingButOnePathIsRefused) {
       }
     }
   }
-  // Only the word itself counts.
-  for (const char* args : {"crates = 1", "Crate = 1", "x(crate = 1)", "a = crate"}) {
+}
+
+// ---------------------------------------------------------------------------
+// Every argument is read: one the attribute does not take is refused, with
+// the accepted name it most likely meant.
+
+TEST(Arguments, UnknownOnesAreRefusedWithTheNearestName) {
+  const std::string vorn_list = "; accepted: priority, link_section, crate, anonymous, unsafe";
+  const std::string kesh_list = "; accepted: priority, crate, anonymous, unsafe";
+  const struct {
+    Attr attr;
+    const char* args;
+    const char* argument;  // as the message shows it
+    const char* guess;     // null: none is close
+  } cases[] = {
+      // Typos: an edit or two, a swap of neighbours counting as one.
+      {Attr::Vorn, "prority = 200", "prority", "priority"},
+      {Attr::Vorn, "priorty = 101", "priorty", "priority"},
+      {Attr::Kesh, "piority = 101", "piority", "priority"},
+      {Attr::Vorn, "prioirty = 101", "prioirty", "priority"},
+      {Attr::Vorn, "anonymus", "anonymus", "anonymous"},
+      {Attr::Kesh, "anonymuos", "anonymuos", "anonymous"},
+      {Attr::Vorn, "usafe", "usafe", "unsafe"},
+      {Attr::Vorn, "Crate = a", "Crate", "crate"},
+      {Attr::Vorn, "crates = a", "crates", "crate"},
+      {Attr::Vorn, "link_sectoin = \"x\"", "link_sectoin", "link_section"},
+      // Spellings of other ecosystems: a part or the start of the name.
+      {Attr::Vorn, "crate_path = a", "crate_path", "crate"},
+      {Attr::Kesh, "crate_name = \"a\"", "crate_name", "crate"},
+      {Attr::Vorn, "section = \"x\"", "section", "link_section"},
+      {Attr::Vorn, "link-section = \"x\"", "link", "link_section"},
+      {Attr::Vorn, "prio = 200", "prio", "priority"},
+      {Attr::Vorn, "anon", "anon", "anonymous"},
+      // The raw spelling is not the word.
+      {Attr::Vorn, "r#priority = 5", "r#priority", "priority"},
+      {Attr::Kesh, "r#link_section = 1", "r#link_section", nullptr},
+      // Nothing close.
+      {Attr::Vorn, "foo", "foo", nullptr},
+      {Attr::Vorn, "foo, bar = 1, 2 + 3", "foo", nullptr},
+      {Attr::Kesh, "a = \"b\"", "a", nullptr},
+      {Attr::Vorn, "x(priority = 200)", "x", nullptr},
+      {Attr::Vorn, "ctor", "ctor", nullptr},
+      {Attr::Vorn, "constructor", "constructor", nullptr},
+      // Arguments that start with no name show their tokens.
+      {Attr::Vorn, "2 + 3", "2 + 3", nullptr},
+      {Attr::Vorn, "\"priority\"", "\"priority\"", nullptr},
+      {Attr::Vorn, "(a, b)", "(a, b)", nullptr},
+      {Attr::Vorn, "::x", ":: x", nullptr},
+      // After the known ones, in a fragment, in any order.
+      {Attr::Vorn, "priority = 200, prority = 300", "prority", "priority"},
+      {Attr::Vorn, "$(unsafe), $(priorty = 300)", "priorty", "priority"},
+      {Attr::Kesh, "$($(bar))", "bar", nullptr},
+      // #[kesh] takes no section, and does not suggest one.
+      {Attr::Kesh, "link_sect = \"x\"", "link_sect", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(vorn::attr_name(c.attr)) + "(" + c.args + ")");
+    for (const char* item : {"fn f() {}", "static X: u8 = 1;"}) {
+      if (c.attr == Attr::Kesh && item[0] == 's') continue;
+      Expanded r = run(c.attr, item, Options(), c.args);
+      EXPECT_EQ(r.expansion.status, Expansion::Status::Refused) << item;
+      std::string want = std::string("#[") + vorn::attr_name(c.attr) + "] unknown argument `" +
+                         c.argument + "`" +
+                         (c.guess ? std::string(" (did you mean `") + c.guess + "`?)" : "") +
+                         (c.attr == Attr::Vorn ? vorn_list : kesh_list);
+      EXPECT_EQ(r.expansion.message, want) << item;
+      EXPECT_TRUE(r.expansion.text.empty());
+    }
+  }
+  // A long argument is cut, at a character's end.
+  Expanded r = run(Attr::Vorn, "fn f() {}", Options(),
+                   "\"" + std::string(30, 'x') + "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\" + (1, 2)");
+  EXPECT_EQ(r.expansion.message, "#[vorn] unknown argument `\"" + std::string(30, 'x') +
+                                     "\u00e9\u00e9\u00e9\u00e9...`" + vorn_list);
+}
+
+TEST(Arguments, WordsTakeNoValueAndEachArgumentComesOnce) {
+  const struct {
+    Attr attr;
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {Attr::Vorn, "unsafe = true", "#[vorn] unsafe takes no value"},
+      {Attr::Kesh, "unsafe(yes)", "#[kesh] unsafe takes no value"},
+      {Attr::Vorn, "anonymous = 1", "#[vorn] anonymous takes no value"},
+      {Attr::Kesh, "anonymous anonymous", "#[kesh] anonymous takes no value"},
+      {Attr::Vorn, "unsafe, unsafe", "#[vorn] unsafe can be given only once"},
+      {Attr::Kesh, "anonymous, $(anonymous)", "#[kesh] anonymous can be given only once"},
+      // Only the last element may be empty: a trailing comma.
+      {Attr::Vorn, ", unsafe", "#[vorn] expected an argument before `,`"},
+      {Attr::Kesh, "unsafe,,", "#[kesh] expected an argument before `,`"},
+      {Attr::Vorn, "$(), unsafe", "#[vorn] expected an argument before `,`"},
+      {Attr::Vorn, ",", "#[vorn] expected an argument before `,`"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(vorn::attr_name(c.attr)) + "(" + c.args + ")");
+    Expanded r = run(c.attr, "fn f() {}", Options(), c.args);
+    EXPECT_EQ(r.expansion.status, Expansion::Status::Refused);
+    EXPECT_EQ(r.expansion.message, c.message);
+  }
+  for (const char* args : {"$()", "unsafe, $()", "$(unsafe,)"}) {
     SCOPED_TRACE(args);
     EXPECT_TRUE(vorn_test::is_ok(run(Attr::Vorn, "fn f() {}", Options(), args)));
+  }
+}
+
+// `anonymous`: the whole expansion of a function, as it is without it,
+// inside one anonymous const block.
+TEST(Arguments, AnonymousPutsTheExpansionInAConstBlock) {
+  const struct {
+    Attr attr;
+    const char* args;
+    const char* plain;  // the same expansion without `anonymous`
+  } cases[] = {
+      {Attr::Vorn, "anonymous", ""},
+      {Attr::Kesh, "anonymous", ""},
+      {Attr::Vorn, "priority = early, anonymous, unsafe", "priority = early"},
+      {Attr::Kesh, "$(anonymous), priority = 200", "priority = 200"},
+      {Attr::Vorn, "anonymous, link_section = \"s\"", "link_section = \"s\""},
+      {Attr::Vorn, "crate = $crate::rt, anonymous", "crate = $crate::rt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(vorn::attr_name(c.attr)) + "(" + c.args + ")");
+    for (bool trace : {false, true}) {
+      const Options opt = options(false, false, trace);
+      Expanded r = run(c.attr, "fn register() { go(); }", opt, c.args);
+      Expanded plain = run(c.attr, "fn register() { go(); }", opt, c.plain);
+      ASSERT_TRUE(vorn_test::is_ok(r));
+      ASSERT_TRUE(vorn_test::is_ok(plain));
+      const Tokens& got = r.resolved.tokens;
+      const Tokens want = vorn_test::lex_fragments("const _: () = {" + vorn::print(plain.resolved.tokens) + "};");
+      EXPECT_EQ(vorn::print(got), vorn::print(want));
+    }
+  }
+  // A static is its name.
+  for (const char* args : {"anonymous", "priority = 200, anonymous", "anonymous = 1"}) {
+    SCOPED_TRACE(args);
+    Expanded r = run(Attr::Vorn, "static X: u8 = 1;", Options(), args);
+    EXPECT_EQ(r.expansion.status, Expansion::Status::Refused);
+    EXPECT_EQ(r.expansion.message,
+              "#[vorn(anonymous)] is not supported on statics: a static needs its name");
   }
 }
 

@@ -91,7 +91,9 @@ const char* const kItems[] = {
 
 const char* const kArgs[] = {"",
                              "priority = 200",
-                             "a, $(priority = 65535)",
+                             "unsafe, $(priority = 65535)",
+                             "priority = early, anonymous",
+                             "prority = 200",
                              "priority = 1",
                              "link_section = \".my_init\"",
                              "link_section = \"s\", priority = 200",
@@ -254,7 +256,7 @@ const char* const kBothArgs[] = {"",
                                  "priority = 200, crate = $crate",
                                  "crate = $($crate::x)",
                                  "$(crate = $crate)",
-                                 "other = $crate::x, crate = r#ünï::v",
+                                 "unsafe, crate = r#ünï::v",
                                  "crate = \"::vorn\""};
 const char* const kVornArgs[] = {"link_section = \"s\", crate = $crate"};
 

@@ -8,8 +8,8 @@ fn read_base() {
     record(format!("200 read {}", *BASE));
 }
 
-// Tokens other than the priority are still ignored.
-#[kesh(ignored, priority = 300)]
+// `unsafe` is read and changes nothing.
+#[kesh(unsafe, priority = 300)]
 fn exit_300() {
     say("exit 300");
 }

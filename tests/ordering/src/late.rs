@@ -6,6 +6,22 @@ fn main_65535() {
     record("65535");
 }
 
+/// The program's arguments as the first start-up item saw them.
+pub static EARLY_ARGS: std::sync::Mutex<Vec<String>> = std::sync::Mutex::new(Vec::new());
+
+// Before every numbered priority, after the standard library's own start-up:
+// the arguments are there already.
+#[vorn(priority = early)]
+fn main_early() {
+    *EARLY_ARGS.lock().unwrap() = std::env::args().collect();
+    record("main early");
+}
+
+#[kesh(priority = early)]
+fn exit_early() {
+    say("exit early");
+}
+
 #[vorn]
 static UNORDERED: () = record("main none");
 

@@ -16,6 +16,7 @@ use ordering_log::{say, CHAIN_C, CHAIN_RUNS, LOG};
 /// The start-up events in the order they must run; within a group, in any
 /// order.
 const ORDER: &[&[&str]] = &[
+    &["lib early", "main early"],
     &["base 101"],
     &["lib 150", "main 150"],
     &["200 read 41"],
@@ -40,6 +41,15 @@ fn main() {
     assert_eq!(chain(), [1, 1, 1], "each static of the chain computed once");
     assert_eq!((*late::CHAIN_A, *early::CHAIN_B, *CHAIN_C), (3, 2, 1));
     assert_eq!(chain(), [1, 1, 1]);
+    // musl's C runtime hands its start-up code no arguments, so the standard
+    // library has them only from `main` on.
+    let args: Vec<String> = std::env::args().collect();
+    let early_args = late::EARLY_ARGS.lock().unwrap().clone();
+    if cfg!(target_env = "musl") {
+        assert_eq!(early_args, Vec::<String>::new());
+    } else {
+        assert_eq!(early_args, args, "the arguments in a `priority = early` function");
+    }
     say("start-up order ok");
     if std::env::args().nth(1).as_deref() == Some("exit") {
         std::process::exit(0);

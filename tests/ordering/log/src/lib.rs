@@ -26,6 +26,9 @@ fn lib_unordered() {
     record("lib none");
 }
 
+#[vorn(priority = early)]
+static LIB_EARLY: () = record("lib early");
+
 #[vorn(priority = 150)]
 fn lib_150() {
     record("lib 150");

@@ -12,6 +12,21 @@ mod lazy;
 use vorn::{kesh, vorn};
 use vorn_wasm_lib::{record, say, BASE, LOG};
 
+/// The program's arguments as the first start-up item saw them.
+static EARLY_ARGS: std::sync::Mutex<Vec<String>> = std::sync::Mutex::new(Vec::new());
+
+// Before every numbered priority; the arguments are there already.
+#[vorn(priority = early)]
+fn first_of_all() {
+    *EARLY_ARGS.lock().unwrap() = std::env::args().collect();
+    record("early");
+}
+
+#[kesh(priority = early)]
+fn exit_early() {
+    say("exit early");
+}
+
 #[vorn(priority = 200)]
 fn read_base() {
     record(format!("200 read {}", *BASE));
@@ -53,6 +68,9 @@ fn main() {
     log[at..].sort_unstable();
     say(&format!("start-up: {}", log.join(", ")));
     say(&format!("static: {}", *GREETING));
+    let args: Vec<String> = std::env::args().collect();
+    let early_args = EARLY_ARGS.lock().unwrap().clone();
+    say(&format!("early arguments: {}", if early_args == args { "as in main" } else { "differ" }));
     say(&lazy::summary());
     if std::env::args().nth(1).as_deref() == Some("exit") {
         std::process::exit(3);

@@ -215,6 +215,9 @@ const APPLICATION: Items = Items {
         "hooked",
         "in_module",
         "in_main",
+        "register",
+        "register",
+        "register",
         // Statics.
         "PRIMES",
         "SHOUT",
@@ -231,7 +234,17 @@ const APPLICATION: Items = Items {
         "TABLE_TEXT",
         "LOCAL",
     ],
-    kesh: &["forwarded_exit", "nested_exit", "bye", "late", "so_long", "hook_exit", "in_main_exit"],
+    kesh: &[
+        "forwarded_exit",
+        "nested_exit",
+        "bye",
+        "late",
+        "so_long",
+        "hook_exit",
+        "in_main_exit",
+        "at_exit",
+        "at_exit",
+    ],
 };
 
 /// The application's statics whose entries go to a section of their own.

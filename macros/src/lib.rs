@@ -112,8 +112,11 @@ mod bridge;
 ///
 /// `#[vorn(priority = N)]`, on a function or a static, with `N` an unsuffixed
 /// integer literal from 101 to 65535 (0 to 100 belong to the C, C++ and Rust
-/// runtimes), orders start-up items:
+/// runtimes), or `early`, orders start-up items:
 ///
+/// * `early` runs before every number, after the runtimes' own start-up
+///   (the standard library has the program's arguments by then, except on
+///   musl, whose C runtime hands start-up code none);
 /// * lower numbers run first;
 /// * every item with a priority runs before every item without one;
 /// * items with the same priority, and items without one, have no order among
@@ -145,9 +148,31 @@ mod bridge;
 /// not supported on Apple targets: their loader runs start-up code in link
 /// order"); code that builds there too writes
 /// `#[cfg_attr(not(target_vendor = "apple"), vorn(priority = 200))]
-/// #[cfg_attr(target_vendor = "apple", vorn)]`. Anything but such a number
-/// after the word `priority` is refused: "#[vorn] priority must be an integer
-/// from 101 to 65535".
+/// #[cfg_attr(target_vendor = "apple", vorn)]`. Anything but `early` or such
+/// a number after the word `priority` is refused: "#[vorn] priority must be
+/// `early` or an integer from 101 to 65535".
+///
+/// # Arguments
+///
+/// `#[vorn(...)]` takes these, separated by commas, in any order, each at
+/// most once (a trailing comma is fine), also from a macro's `$m:meta`
+/// fragments:
+///
+/// * `priority = N` or `priority = early`: see above;
+/// * `link_section = "NAME"`: see above;
+/// * `crate = path`: the path of the `vorn` crate, for libraries that
+///   re-export the attributes (see the `vorn` crate's docs);
+/// * `anonymous`, on a function: the function and its registration stand in
+///   a `const _: () = { ... };` block of their own, so that a macro may write
+///   the same name any number of times in one module; the function can then
+///   not be called by its name. A static needs its name: "#[vorn(anonymous)]
+///   is not supported on statics: a static needs its name";
+/// * `unsafe`: says that you know the code runs before `main`; it changes
+///   nothing.
+///
+/// Anything else is refused, with the accepted name nearest to what was
+/// written: "#[vorn] unknown argument `prority` (did you mean `priority`?);
+/// accepted: priority, link_section, crate, anonymous, unsafe".
 ///
 /// # Refused items
 ///
@@ -196,10 +221,6 @@ mod bridge;
 /// static NAME: u32 = 0; // error: #[vorn]-annotated static objects do not support #[export_name]
 /// ```
 ///
-/// Tokens inside the attribute's parentheses other than `priority = N`,
-/// `link_section = "NAME"` and `crate = path` (the run-time crate's path, for
-/// libraries that re-export the attributes: see the `vorn` crate's docs) are
-/// ignored: `#[vorn(anything)]` is `#[vorn]`.
 #[proc_macro_attribute]
 pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {
     bridge::expand(bridge::Attr::Vorn, attr, item)
@@ -241,14 +262,22 @@ pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {
 /// static DONE: bool = true;
 /// ```
 ///
+/// # Arguments
+///
+/// `priority`, `crate`, `anonymous` and `unsafe`, as for
+/// [`#[vorn]`](macro@vorn#arguments); anything else is refused ("#[kesh]
+/// unknown argument `prority` (did you mean `priority`?); accepted:
+/// priority, crate, anonymous, unsafe"), `link_section` with "#[kesh] does
+/// not support link_section".
+///
 /// # Order
 ///
 /// Without a priority there is no order among several shutdown functions.
-/// `#[kesh(priority = N)]` (`N` from 101 to 65535, as for
+/// `#[kesh(priority = N)]` (`N` from 101 to 65535, or `early`, as for
 /// [`#[vorn]`](macro@vorn#order)) orders their registration with the exit
 /// list, which runs in reverse: shutdown functions without a priority run
-/// first, then from the highest priority to the lowest; those with the same
-/// priority have no order among them. The order holds within one executable
+/// first, then from the highest priority to the lowest, and `early` last;
+/// those with the same priority have no order among them. The order holds within one executable
 /// or shared library. Apple targets refuse a priority with a compile error
 /// ("#[kesh(priority)] is not supported on Apple targets: ...").
 ///

@@ -31,6 +31,11 @@ wrapper::plugin!(ordinal, order 130);
 wrapper::plugin!(r#match);
 wrapper::plugin!(grüße);
 
+// Registry entries under one name, kept apart by `anonymous`.
+wrapper::register!(gif);
+wrapper::register!(png);
+wrapper::register!(#[priority = early] first);
+
 wrapper::on_start!(fn from_block {
     FROM_BLOCK.fetch_add(1, Ordering::SeqCst);
     wrapper::register("from_block");
@@ -172,6 +177,8 @@ wrapper::on_exit!(#[priority = 300] fn late {
 });
 
 wrapper::farewell!(so_long);
+wrapper::at_exit!(hook_a);
+wrapper::at_exit!(hook_b);
 wrapper::farewell!(hook_exit, priority = 200);
 
 /// The entries of `wrapper_table`, called one by one; returns how many.
@@ -224,7 +231,7 @@ fn main() {
     // Before main: the items with a priority in their order, then the
     // others in any order.
     let at_main = wrapper::journal();
-    let prioritized = ["early", "ordinal", "from_meta", "LIMIT", "ORDERED"];
+    let prioritized = ["first", "early", "ordinal", "from_meta", "LIMIT", "ORDERED"];
     assert!(
         at_main.len() >= prioritized.len() && at_main[..prioritized.len()] == prioritized,
         "the items with a priority ran first, in order: {:?}",
@@ -235,6 +242,8 @@ fn main() {
         "alpha",
         "r#match",
         "grüße",
+        "gif",
+        "png",
         "unsafe_start",
         "forwarded",
         "from_block",

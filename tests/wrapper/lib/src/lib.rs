@@ -170,6 +170,32 @@ macro_rules! startup_hook {
     };
 }
 
+/// A registry entry, any number of times in one module: `register!(NAME)`,
+/// the attribute's arguments first as attributes if any:
+/// `register!(#[priority = early] NAME)`.  Each is a start-up function
+/// named `register`, kept apart from the others by `anonymous`.
+#[macro_export]
+macro_rules! register {
+    ($(#[$arg:meta])* $name:ident) => {
+        #[$crate::__private::vorn($($arg,)* anonymous, crate = $crate::__private)]
+        fn register() {
+            $crate::register(stringify!($name));
+        }
+    };
+}
+
+/// An exit hook, any number of times in one module: `at_exit!(NAME)`, an
+/// exit function named `at_exit` that prints `NAME`.
+#[macro_export]
+macro_rules! at_exit {
+    ($name:ident) => {
+        #[$crate::kesh(unsafe, anonymous)]
+        fn at_exit() {
+            $crate::farewell(stringify!($name));
+        }
+    };
+}
+
 /// An exit function with the body given: `on_exit!(fn NAME { ... })`, or
 /// with the attribute's arguments first: `on_exit!(#[priority = 300] fn NAME
 /// { ... })`.

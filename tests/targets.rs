@@ -192,6 +192,13 @@ impl Item {
 /// precedes it are the stand-ins for `core`.
 const FIRST_ITEM: &str = "extern \"C\" fn init()";
 
+/// The done flag that starts a start-up function's entry, as the compiler
+/// prints it (whitespace folded).
+const DONE: &str = "{ static DONE: ::core::sync::atomic::AtomicBool = \
+                    ::core::sync::atomic::AtomicBool::new(false); \
+                    if ::core::sync::atomic::AtomicBool::swap(&DONE, true, \
+                    ::core::sync::atomic::Ordering::Relaxed) { return; } }";
+
 /// The once-flag that starts a WebAssembly entry, as the compiler prints it
 /// (whitespace folded).
 const ONCE: &str = "{ static ONCE: ::core::sync::atomic::AtomicBool = \
@@ -240,8 +247,12 @@ fn expected_placements(family: &Family, priority: bool) -> Vec<(String, String)>
             (Place::Target(n), Some(prefix)) if priority => format!("{prefix}{n:05}"),
             _ => family.section.clone(),
         };
-        // The registration static, then inside its initializer the entry and
-        // inside the entry of `#[kesh]` the shutdown function.
+        // A start-up function's own entry; the registration static, then
+        // inside its initializer the entry and inside the entry of `#[kesh]`
+        // the shutdown function.
+        if let (Some(code), Kind::Startup) = (&family.startup_code, &item.kind) {
+            want.push((code.clone(), format!("fn {}___rust_vorn___entry", item.name)));
+        }
         want.push((section, format!("static {name}")));
         if let Some(code) = &family.startup_code {
             want.push((code.clone(), format!("fn {name}")));
@@ -312,10 +323,14 @@ fn without_placements(text: &str) -> String {
 
 /// The forms that the expansion of the fixture should contain, in the text
 /// without placements and with whitespace folded.
-fn expected_forms(family: &Family) -> Vec<String> {
+fn expected_forms(family: &Family, priority: bool) -> Vec<String> {
     // The foreign blocks: `unsafe extern` where the compiler knows it.
     let c = if unsafe_spellings() { "unsafe extern \"C\"" } else { "extern \"C\"" };
     let once = if family.wasm { format!("{ONCE} ") } else { String::new() };
+    let level = |place: &Place| match place {
+        Place::Target(n) if priority => *n,
+        _ => 65536,
+    };
     let used_fn = if cfg!(feature = "used_linker") { "#[used(linker)]" } else { "#[used]" };
     let mut forms = Vec::new();
     for item in ITEMS {
@@ -326,10 +341,18 @@ fn expected_forms(family: &Family) -> Vec<String> {
         // Every entry is a safe C function; the registration's type is the
         // unsafe pointer that the loader calls.
         forms.push(match item.kind {
+            // Beside the function, its rank and its entry, which runs it
+            // once; the registration's entry calls that.
             Kind::Startup => format!(
-                "{used_fn} #[allow(non_upper_case_globals, non_snake_case, deprecated)] #[doc(hidden)] \
+                "#[doc(hidden)] #[allow(non_upper_case_globals, dead_code)] \
+                 pub(crate) const {n}___rust_vorn___rank: u32 = {{ let rank: u32 = {level}; rank }}; \
+                 #[doc(hidden)] #[allow(non_snake_case)] #[inline(never)] \
+                 pub(crate) fn {n}___rust_vorn___entry() {{ {DONE} {call}; }} \
+                 {used_fn} #[allow(non_upper_case_globals, non_snake_case, deprecated)] #[doc(hidden)] \
                  static {r}: unsafe extern \"C\" fn() = {{ #[allow(non_snake_case)] \
-                 extern \"C\" fn {r}() {{ {once}{call}; }} {r} }};",
+                 extern \"C\" fn {r}() {{ {n}___rust_vorn___entry(); }} {r} }};",
+                n = item.name,
+                level = level(&item.place),
                 call = item.call
             ),
             Kind::Static => format!(
@@ -442,7 +465,7 @@ fn check(family: &Family, priority: bool, out: &Output) -> Vec<String> {
 
     let flat = text.split_whitespace().collect::<Vec<_>>().join(" ");
     let flat = without_placements(&flat);
-    for form in expected_forms(family) {
+    for form in expected_forms(family, priority) {
         if !flat.contains(&form) {
             wrong.push(format!("`{form}` is missing"));
         }
@@ -458,8 +481,9 @@ fn check(family: &Family, priority: bool, out: &Output) -> Vec<String> {
         }
     }
     let once = flat.matches("static ONCE:").count();
-    // On the entries of functions; a static's entry only reads the static.
-    let flagged = ITEMS.iter().filter(|item| item.kind != Kind::Static).count();
+    // On the entries of exit functions; a start-up function's entry has its
+    // done flag everywhere, and a static's entry only reads the static.
+    let flagged = ITEMS.iter().filter(|item| item.kind == Kind::Exit).count();
     if once != if family.wasm { flagged } else { 0 } {
         wrong.push(format!("{once} once-flags"));
     }

@@ -175,6 +175,36 @@ fn tree_at<'a>(item: &'a Flat, args: &'a Flat, i: usize) -> Option<&'a TokenTree
     tree.and_then(Option::as_ref)
 }
 
+/// The hole `$"Nsuffix"`: the user's identifier at record N with `suffix`
+/// (ASCII letters, digits and `_`) after it, in the identifier's span, raw
+/// when it is.
+fn suffixed(inner: &str, flat: &Flat, args: &Flat) -> Result<TokenTree, String> {
+    let digits = inner.bytes().take_while(u8::is_ascii_digit).count();
+    let (index, suffix) = inner.split_at(digits);
+    let word = |b: u8| b == b'_' || b.is_ascii_alphanumeric();
+    let named = hole_index(index, |i| tree_at(flat, args, i).is_some())
+        .ok()
+        .filter(|_| !suffix.is_empty() && suffix.bytes().all(word))
+        .and_then(|at| match tree_at(flat, args, at) {
+            Some(TokenTree::Ident(ident)) => Some(ident),
+            _ => None,
+        });
+    let ident = match named {
+        Some(ident) => ident,
+        None => return Err(format!("hole `$\"{}\"` names no identifier with a suffix", inner)),
+    };
+    let name = ident.to_string();
+    let made = match name.strip_prefix("r#") {
+        Some(raw) => Ident::new_raw(&format!("{}{}", raw, suffix), ident.span()),
+        // `$crate` and the like take no suffix.
+        None if name.starts_with(|c: char| c == '_' || c.is_alphanumeric()) => {
+            Ident::new(&format!("{}{}", name, suffix), ident.span())
+        }
+        None => return Err(format!("hole `$\"{}\"` names no identifier with a suffix", inner)),
+    };
+    Ok(TokenTree::Ident(made))
+}
+
 /// The template with its holes filled: `$N` by the user's tree at record N
 /// (see `tree_at`), `$name` by `name` with the mixed-site span.  Iterative
 /// over the template's groups; a group without a hole inside is kept as the
@@ -203,8 +233,14 @@ fn fill(template: TokenStream, flat: &Flat, args: &Flat) -> Result<TokenStream, 
                 level.filled = true;
                 match level.iter.next() {
                     Some(TokenTree::Literal(l)) => {
-                        let at = hole_index(&l.to_string(), |i| tree_at(flat, args, i).is_some())?;
-                        tree_at(flat, args, at).expect("hole_index checked it").clone()
+                        let text = l.to_string();
+                        match text.strip_prefix('"').and_then(|t| t.strip_suffix('"')) {
+                            Some(inner) => suffixed(inner, flat, args)?,
+                            None => {
+                                let at = hole_index(&text, |i| tree_at(flat, args, i).is_some())?;
+                                tree_at(flat, args, at).expect("hole_index checked it").clone()
+                            }
+                        }
                     }
                     Some(TokenTree::Ident(i)) => {
                         TokenTree::Ident(Ident::new(&i.to_string(), Span::mixed_site()))

@@ -172,7 +172,8 @@ mod bridge;
 ///
 /// Anything else is refused, with the accepted name nearest to what was
 /// written: "#[vorn] unknown argument `prority` (did you mean `priority`?);
-/// accepted: priority, link_section, crate, anonymous, unsafe".
+/// accepted: priority, link_section, crate, anonymous, unsafe, after,
+/// export".
 ///
 /// # Refused items
 ///

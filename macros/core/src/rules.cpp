@@ -10,6 +10,8 @@ namespace vorn {
 
 const char* const kSuffixVorn = "___rust_vorn___vorn";
 const char* const kSuffixKesh = "___rust_kesh___kesh";
+const char* const kSuffixEntry = "___rust_vorn___entry";
+const char* const kSuffixRank = "___rust_vorn___rank";
 
 namespace {
 
@@ -178,7 +180,8 @@ Str path_in_literal(const Str& text) {
 // The arguments each attribute accepts, in the order the refusal of an
 // unknown one lists them.  #[kesh] refuses `link_section` with a message of
 // its own, so it is not among its accepted ones.
-const char* const kVornArgs[] = {"priority", "link_section", "crate", "anonymous", "unsafe"};
+const char* const kVornArgs[] = {"priority", "link_section", "crate",  "anonymous",
+                                 "unsafe",   "after",        "export"};
 const char* const kKeshArgs[] = {"priority", "crate", "anonymous", "unsafe"};
 
 // The edit distance of `a` and `b`, a swap of two neighbours counting as
@@ -377,6 +380,34 @@ Str read_args(Attr a, bool is_static, const Tokens& attr_tokens, std::size_t bas
       } else {
         return crate_message;
       }
+    } else if (is_ident(name, "after")) {
+      if (a == Attr::Kesh) return head_of(a) + "does not support after";
+      if (is_static) {
+        return "#[vorn(after)] is not supported on statics: a static is computed when it is first "
+               "read";
+      }
+      Vec<std::size_t> l;
+      if (end < start + 3 || !is_punct(attr_tokens[start + 1], '=') ||
+          !leaves(attr_tokens, start + 2, end, l) || !is_path(attr_tokens, l) ||
+          !is_name_text(attr_tokens[l[l.size() - 1]].text)) {
+        return head_of(a) + "after must be a path to a #[vorn] function";
+      }
+      Dependency d;
+      for (std::size_t k = 0; k + 1 < l.size(); ++k) {
+        const Token& t = attr_tokens[l[k]];
+        d.prefix += hole(static_cast<std::int32_t>(base + l[k]));
+        d.shown += t.kind == Kind::Ident ? display(t) : t.text;
+      }
+      d.last = static_cast<std::int32_t>(base + l[l.size() - 1]);
+      d.shown += display(attr_tokens[l[l.size() - 1]]);
+      out.after.push_back(move(d));
+    } else if (is_ident(name, "export")) {
+      if (a == Attr::Kesh) return head_of(a) + "does not support export";
+      if (is_static) {
+        return "#[vorn(export)] is not supported on statics: a static is exported by its own "
+               "visibility";
+      }
+      if (Str why = flag(out.exported, "export"); !why.empty()) return why;
     } else if (is_ident(name, "anonymous")) {
       if (is_static) return "#[vorn(anonymous)] is not supported on statics: a static needs its name";
       if (Str why = flag(out.anonymous, "anonymous"); !why.empty()) return why;
@@ -390,6 +421,7 @@ Str read_args(Attr a, bool is_static, const Tokens& attr_tokens, std::size_t bas
   if (out.priority != 0 && section_seen) {
     return head_of(a) + "priority and link_section cannot be combined";
   }
+  if (out.anonymous && out.exported) return head_of(a) + "anonymous and export cannot be combined";
   return Str();
 }
 

@@ -18,6 +18,15 @@ constexpr int kMaxPriority = 65535;
 // every numbered priority.  It sorts like a number.
 constexpr int kEarlyPriority = 100;
 
+// A function that a #[vorn] function runs after, `after = a::g`: the path
+// up to its last name as template text (the user's tokens as holes), the
+// last name's record, and the path as a message shows it.
+struct Dependency {
+  Str prefix;
+  std::int32_t last = -1;
+  Str shown;
+};
+
 // The attribute's arguments, read from its own tokens: a comma-separated
 // list of the accepted arguments, in any order, each at most once; anything
 // else is refused.
@@ -34,13 +43,26 @@ struct Args {
   // `anonymous`: the function and its registration inside `const _: () =
   // { ... };`, so that the name may be written again in the same module.
   bool anonymous = false;
+  // `after = PATH`, repeatable, on a #[vorn] function: the functions whose
+  // entries it calls first, in the order written.
+  Vec<Dependency> after;
+  // `export`: the function's entry and rank are `pub`, for `after` in
+  // other crates.
+  bool exported = false;
   // `unsafe`, the user's acknowledgement that the code runs before `main`
   // (or at exit), changes nothing: it is only read.
 };
 
 // The suffixes of the derived names.
-extern const char* const kSuffixVorn;  // "___rust_vorn___vorn"
-extern const char* const kSuffixKesh;  // "___rust_kesh___kesh"
+extern const char* const kSuffixVorn;   // "___rust_vorn___vorn"
+extern const char* const kSuffixKesh;   // "___rust_kesh___kesh"
+// A #[vorn] function's entry, which runs its dependencies and then the
+// function once, and its rank, the constant through which the compiler
+// sees its priority and its dependencies' (a cycle of them is a cycle of
+// constants).  Derived in the span of the function's name, or of the last
+// name of an `after` path.
+extern const char* const kSuffixEntry;  // "___rust_vorn___entry"
+extern const char* const kSuffixRank;   // "___rust_vorn___rank"
 
 // What to generate.
 struct Plan {

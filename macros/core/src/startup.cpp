@@ -5,16 +5,68 @@
 
 namespace vorn {
 
-// The user's function stays in place; the registration's entry calls it.
+namespace {
+
+// The function's level among the priorities: its own, or one past the
+// highest for none.
+constexpr int kUnnumbered = kMaxPriority + 1;
+
+// The rank: the function's level, after a check of each dependency's,
+// which makes the compiler evaluate theirs (a cycle of dependencies is one
+// of constants).  A dependency at a later level could not run first.
+Str rank_value(const Plan& plan) {
+  Str s = "{ let $rank: u32 = " + to_str(plan.args.priority ? plan.args.priority : kUnnumbered) + ";";
+  for (const Dependency& d : plan.args.after) {
+    s += "if " + d.prefix + suffixed_hole(d.last, kSuffixRank) + " > $rank { ::core::panic!(" +
+         str_literal("`" + d.shown + "` must run before `" + plan.name +
+                     "` but has a later priority") +
+         "); }";
+  }
+  return s + " $rank }";
+}
+
+// Each dependency's entry, then the user's function, once: the loader and
+// every dependent call the entry, whichever comes first.
+Str entry_body(const Plan& plan, const Options& opt) {
+  Str s = "{ static DONE: ::core::sync::atomic::AtomicBool = "
+          "::core::sync::atomic::AtomicBool::new(false); "
+          "if ::core::sync::atomic::AtomicBool::swap(&DONE, true, "
+          "::core::sync::atomic::Ordering::Relaxed) { return; } }";
+  for (const Dependency& d : plan.args.after) {
+    s += d.prefix + suffixed_hole(d.last, kSuffixEntry) + "();";
+  }
+  const Str call = call_user_fn(plan.item.fn) + ";";
+  return s + (opt.trace ? traced("start-up fn", plan, call) : call);
+}
+
+}  // namespace
+
+// The user's function stays in place; beside it, its rank and its entry,
+// which the registration's entry calls.
 Str generate_startup_fn(const Plan& plan, const Options& opt) {
   const FnItem& f = plan.item.fn;
-  const Str call = call_user_fn(f) + ";";
+  const Str vis = plan.args.exported ? "pub" : "pub(crate)";
+  const Str entry = suffixed_hole(f.name, kSuffixEntry);
+  const Str hidden = substitute(R"rs(
+    #[doc(hidden)]
+    #[allow(non_upper_case_globals, dead_code)]
+    @vis@ const @rank@: u32 = @rank_value@;
+    #[doc(hidden)]
+    #[allow(non_snake_case)]
+    #[inline(never)]
+    @startup@
+    @vis@ fn @entry@() { @body@ }
+  )rs",
+                                {Put{"vis", vis}, Put{"rank", suffixed_hole(f.name, kSuffixRank)},
+                                 Put{"startup", startup_placement(opt)},
+                                 Put{"rank_value", rank_value(plan)}, Put{"entry", entry},
+                                 Put{"body", entry_body(plan, opt)}});
   Registration r;
-  r.body = once_block() + (opt.trace ? traced("start-up fn", plan, call) : call);
+  r.body = entry + "();";
   r.linker_used = true;
   r.snake_case = true;
   r.doc_hidden = true;
-  return guard(Attr::Vorn, plan.args) + reemitted_fn(f) + registration_static(plan, opt, r);
+  return guard(Attr::Vorn, plan.args) + reemitted_fn(f) + hidden + registration_static(plan, opt, r);
 }
 
 // The public static is the run-time crate's storage, which computes the

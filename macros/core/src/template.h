@@ -1,7 +1,10 @@
 // How the generators write their expansions: Rust source with holes
 // (abi.h), which the bridge fills.  `$N` is the user's tree at record N,
-// `$name` the identifier `name` with the mixed-site span (the generated
-// locals, which nothing of the user's can capture).  A generator writes
+// `$"Nsuffix"` the user's identifier at record N with `suffix` (letters,
+// digits, `_`) after it, in its span (a derived name that errors should
+// point at the user's name for), `$name` the identifier `name` with the
+// mixed-site span (the generated locals, which nothing of the user's can
+// capture).  A generator writes
 // its template as the Rust it produces, with `@key@` placeholders that
 // `substitute` replaces.
 #ifndef VORN_TEMPLATE_H
@@ -52,6 +55,11 @@ Str substitute(const char* text, const Put (&puts)[N]) {
 
 // The user's tree at record `i`.
 inline Str hole(std::int32_t i) { return " $" + to_str(i) + " "; }
+
+// The user's identifier at record `i`, `suffix` after it, in its span.
+inline Str suffixed_hole(std::int32_t i, const char* suffix) {
+  return " $\"" + to_str(i) + suffix + "\" ";
+}
 
 // The user's sibling trees in `r`, each as its own hole.
 inline Str holes(const Tokens& input, Range r) {

@@ -249,7 +249,7 @@ TEST(Depth, DeepAttributeArgumentsAreSteppedOver) {
     SCOPED_TRACE(args.substr(0, 20));
     EXPECT_TRUE(expands_to(run(Attr::Vorn, "fn f() {}", vorn::Options(), args), ordered));
   }
-  const std::string accepted = "; accepted: priority, link_section, crate, anonymous, unsafe";
+  const std::string accepted = "; accepted: priority, link_section, crate, anonymous, unsafe, after, export";
   const struct {
     std::string args;
     std::string message;

@@ -520,10 +520,30 @@ const char* const kOnce = R"(
       }
   })";
 
-// A start-up function: the registration's entry calls it.
+// A start-up function: beside it, its rank (its priority level, one past
+// the highest for none, after the checks of its dependencies') and its
+// entry (the dependencies' entries, then the function, once), which the
+// registration's entry calls.
 const char* const kStartupFn = R"(
   __GUARD__
   %fn%
+  #[doc(hidden)]
+  #[allow(non_upper_case_globals, dead_code)]
+  %vis% const %name%___rust_vorn___rank: u32 = { let $rank: u32 = %level%; %checks% $rank };
+  #[doc(hidden)]
+  #[allow(non_snake_case)]
+  #[inline(never)]
+  __STARTUP__
+  %vis% fn %name%___rust_vorn___entry() {
+      {
+          static DONE: ::core::sync::atomic::AtomicBool = ::core::sync::atomic::AtomicBool::new(false);
+          if ::core::sync::atomic::AtomicBool::swap(&DONE, true, ::core::sync::atomic::Ordering::Relaxed) {
+              return;
+          }
+      }
+      %deps%
+      %run%
+  }
   %used%
   #[allow(non_upper_case_globals, non_snake_case, deprecated)]
   #[doc(hidden)]
@@ -531,7 +551,7 @@ const char* const kStartupFn = R"(
   static %entry%: unsafe extern "C" fn() = {
       #[allow(non_snake_case)]
       __STARTUP__
-      extern "C" fn %entry%() { %once% %run% }
+      extern "C" fn %entry%() { %name%___rust_vorn___entry(); }
       %entry%
   };)";
 
@@ -664,6 +684,10 @@ Slots fn_slots(Attr a, const std::string& fn, const std::string& call, const std
           {"cxa_register", cxa_registered},
           {"site", kSite},
           {"priority", std::to_string(priority)},
+          {"level", std::to_string(priority ? priority : 65536)},
+          {"vis", "pub(crate)"},
+          {"checks", ""},
+          {"deps", ""},
           {"rt", rt}};
 }
 
@@ -1186,11 +1210,103 @@ TEST(Crate, AnythingButOnePathIsRefused) {
 }
 
 // ---------------------------------------------------------------------------
+// Order by dependency: `after = path` calls the dependency's entry first
+// and checks its rank; `export` makes the entry and rank public.
+
+// `slots` with `key` set to `value`.
+Slots with(Slots slots, const std::string& key, const std::string& value) {
+  for (auto& slot : slots) {
+    if (slot.first == key) slot.second = value;
+  }
+  return slots;
+}
+
+TEST(After, CallsTheDependenciesFirstAndChecksTheirRanks) {
+  const auto check = [](const std::string& path, const std::string& shown) {
+    return "if " + path + "___rust_vorn___rank > $rank { ::core::panic!(\"`" + shown +
+           "` must run before `f` but has a later priority\"); }";
+  };
+  const struct {
+    const char* args;
+    std::string deps, checks;
+    int priority;
+    bool exported;
+  } cases[] = {
+      {"after = g", "g___rust_vorn___entry();", check("g", "g"), 0, false},
+      {"after = a::g, after = ::b::r#match", "a::g___rust_vorn___entry(); ::b::r#match___rust_vorn___entry();",
+       check("a::g", "a::g") + check("::b::r#match", "::b::r#match"), 0, false},
+      {"priority = 200, after = $crate::x::g, export",
+       "$crate::x::g___rust_vorn___entry();", check("$crate::x::g", "$crate::x::g"), 200, true},
+      {"$(after = $(super::g)), priority = early", "super::g___rust_vorn___entry();",
+       check("super::g", "super::g"), 100, false},
+      {"export", "", "", 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    for (bool trace : {false, true}) {
+      const Options opt = options(false, false, trace);
+      Slots slots = fn_slots(Attr::Vorn, "extern \"C\" fn f() {}", "f()", "f", opt, c.priority);
+      slots = with(with(slots, "deps", c.deps), "checks", c.checks);
+      if (c.exported) slots = with(slots, "vis", "pub");
+      EXPECT_TRUE(expands_to(run(Attr::Vorn, "fn f() {}", opt, c.args),
+                             written(kStartupFn, slots), asked(Attr::Vorn, opt, c.priority)));
+    }
+  }
+  // The last name of the path is the user's token with a suffix: errors
+  // about it point at the path.
+  Expanded r = run(Attr::Vorn, "fn f() {}", Options(), "after = a::g");
+  std::size_t from_g = 0;
+  for (std::size_t i = 0; i < r.resolved.tokens.size(); ++i) {
+    const std::string text = vorn::std_str(r.resolved.tokens[i].text);
+    if (text.rfind("g___rust_vorn___", 0) == 0) {
+      EXPECT_EQ(r.resolved.from[i], static_cast<std::int32_t>(r.input.size() + 5)) << text;
+      ++from_g;
+    }
+  }
+  EXPECT_EQ(from_g, 2u);
+}
+
+TEST(After, OnlyPathsOnStartUpFunctions) {
+  const char* const kNotAPath = "#[vorn] after must be a path to a #[vorn] function";
+  const struct {
+    Attr attr;
+    const char* item;
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {Attr::Vorn, "fn f() {}", "after", kNotAPath},
+      {Attr::Vorn, "fn f() {}", "after =", kNotAPath},
+      {Attr::Vorn, "fn f() {}", "after = 1", kNotAPath},
+      {Attr::Vorn, "fn f() {}", "after = \"g\"", kNotAPath},
+      {Attr::Vorn, "fn f() {}", "after = a::<T>::g", kNotAPath},
+      {Attr::Vorn, "fn f() {}", "after = a::", kNotAPath},
+      {Attr::Vorn, "fn f() {}", "after = $crate", kNotAPath},
+      {Attr::Vorn, "fn f() {}", "after(g)", kNotAPath},
+      {Attr::Vorn, "fn f() {}", "after = [a, b]", kNotAPath},
+      {Attr::Vorn, "fn f() {}", "export = true", "#[vorn] export takes no value"},
+      {Attr::Vorn, "fn f() {}", "export, export", "#[vorn] export can be given only once"},
+      {Attr::Vorn, "fn f() {}", "export, anonymous", "#[vorn] anonymous and export cannot be combined"},
+      {Attr::Vorn, "static X: u8 = 1;", "after = g",
+       "#[vorn(after)] is not supported on statics: a static is computed when it is first read"},
+      {Attr::Vorn, "static X: u8 = 1;", "export",
+       "#[vorn(export)] is not supported on statics: a static is exported by its own visibility"},
+      {Attr::Kesh, "fn f() {}", "after = g", "#[kesh] does not support after"},
+      {Attr::Kesh, "fn f() {}", "export", "#[kesh] does not support export"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(vorn::attr_name(c.attr)) + "(" + c.args + ") " + c.item);
+    Expanded r = run(c.attr, c.item, Options(), c.args);
+    EXPECT_EQ(r.expansion.status, Expansion::Status::Refused);
+    EXPECT_EQ(r.expansion.message, c.message);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Every argument is read: one the attribute does not take is refused, with
 // the accepted name it most likely meant.
 
 TEST(Arguments, UnknownOnesAreRefusedWithTheNearestName) {
-  const std::string vorn_list = "; accepted: priority, link_section, crate, anonymous, unsafe";
+  const std::string vorn_list = "; accepted: priority, link_section, crate, anonymous, unsafe, after, export";
   const std::string kesh_list = "; accepted: priority, crate, anonymous, unsafe";
   const struct {
     Attr attr;

@@ -50,6 +50,21 @@ TEST(Resolve, CopiesNoneGroupsWhole) {
   EXPECT_TRUE(vorn_test::expands_to(r, "x $(f) $({}) y"));
 }
 
+// `$"Nsuffix"`: the identifier at record N with the suffix, raw when it is,
+// a copy of that record (so the bridge gives it the record's span).
+TEST(Resolve, SuffixedHolesDeriveFromTheUsersIdentifier) {
+  const Tokens input = vorn_test::lex_fragments("fn r#match() {}");
+  const Resolved r = vorn::resolve(std::string("a::$\"1___x\"() $1"), input);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(vorn_test::expands_to(r, "a::r#match___x() r#match"));
+  ASSERT_EQ(r.from.size(), 7u);
+  EXPECT_EQ(r.from[3], 1);
+  EXPECT_TRUE(r.tokens[3].raw);
+  EXPECT_EQ(r.holes.size(), 1u);
+  const Tokens crate = vorn_test::lex_fragments("$crate");
+  EXPECT_FALSE(vorn::resolve(std::string("$\"0_x\""), crate).ok);
+}
+
 TEST(Resolve, ReportsWhatTheBridgeWouldReject) {
   const Tokens input = vorn_test::lex_fragments(kInput);
   const struct {
@@ -69,7 +84,15 @@ TEST(Resolve, ReportsWhatTheBridgeWouldReject) {
       {"$1u8", "hole `$1u8` names no token of the input (10 tokens)"},
       {"$0x1", "hole `$0x1` names no token of the input (10 tokens)"},
       {"$1.0", "hole `$1.0` names no token of the input (10 tokens)"},
-      {"$\"1\"", "hole `$\"1\"` names no token of the input (10 tokens)"},
+      // A suffixed hole names an identifier and gives it a suffix of word
+      // characters.
+      {"$\"1\"", "hole `$\"1\"` names no identifier with a suffix"},
+      {"$\"4_x\"", "hole `$\"4_x\"` names no identifier with a suffix"},
+      {"$\"1 x\"", "hole `$\"1 x\"` names no identifier with a suffix"},
+      {"$\"1_x\\\"\"", "hole `$\"1_x\\\"\"` names no identifier with a suffix"},
+      {"$\"10_x\"", "hole `$\"10_x\"` names no identifier with a suffix"},
+      {"$\"_x\"", "hole `$\"_x\"` names no identifier with a suffix"},
+      {"$r\"1_x\"", "hole `$r\"1_x\"` names no token of the input (10 tokens)"},
       {"$18446744073709551617",
        "hole `$18446744073709551617` names no token of the input (10 tokens)"},
   };

@@ -63,6 +63,32 @@ Resolved resolve(const char* text, std::size_t len, const Tokens& item, const To
       continue;
     }
     if (next.kind != Kind::Literal) return failed("`$` followed by " + shown(next));
+    if (next.text.size() > 1 && next.text[0] == '"') {
+      // `$"Nsuffix"`: the identifier at record N, the suffix after it.
+      const Str inner(next.text.data() + 1, next.text.size() - 2);
+      std::size_t digits = 0;
+      while (digits < inner.size() && inner[digits] >= '0' && inner[digits] <= '9') ++digits;
+      const Str suffix(inner.data() + digits, inner.size() - digits);
+      bool word = !suffix.empty() && next.text[next.text.size() - 1] == '"';
+      for (char c : suffix) {
+        word = word && (c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9'));
+      }
+      const std::int64_t at = hole_index(Str(inner.data(), digits), item.size() + args.size());
+      const bool in_item = at >= 0 && static_cast<std::size_t>(at) < item.size();
+      const Token* named =
+          at < 0 ? nullptr : in_item ? &item[static_cast<std::size_t>(at)]
+                                     : &args[static_cast<std::size_t>(at) - item.size()];
+      if (!word || !named || named->kind != Kind::Ident || named->text.empty() ||
+          named->text[0] == '$')
+        return failed("hole `$" + std_str(next.text) + "` names no identifier with a suffix");
+      Token t = *named;
+      t.text += suffix;
+      r.tokens.push_back(t);
+      r.mixed.push_back(false);
+      r.from.push_back(static_cast<std::int32_t>(at));
+      continue;
+    }
     const std::int64_t at = hole_index(next.text, item.size() + args.size());
     if (at < 0)
       return failed("hole `$" + std_str(next.text) + "` names no token of the input (" +

@@ -2,8 +2,13 @@
 # The other-platforms stage: start-up and exit code on targets other than the
 # host's, each run and checked:
 #
-#   - x86_64-unknown-linux-musl, natively, and aarch64-unknown-linux-gnu,
-#     under qemu-user: the runtime, exit and ordering tests;
+#   - Linux targets other than the host's: x86_64-unknown-linux-musl and
+#     i686-unknown-linux-gnu natively (the i386 C library of libc6-i386),
+#     aarch64-unknown-linux-gnu, armv7-unknown-linux-gnueabihf and
+#     riscv64gc-unknown-linux-gnu under qemu-user (-L at the sysroot of
+#     Debian's cross compiler, which links them): the runtime, exit,
+#     ordering and trace tests, the wrapper-crate suite, and on glibc the
+#     dlopen'ed library (musl links statically: no cdylib there);
 #   - Rust static libraries linked into C programs: whole (tests/staticlib),
 #     and without --whole-archive (tests/staticlib/lazy);
 #   - WebAssembly (tests/wasm): a wasm32-wasip1 program with a library crate,
@@ -44,30 +49,60 @@ expect() {
   sed 's/^/    stderr: /' "$out/stderr"
 }
 
-# cross_tests TRIPLE [RUNNER]: the runtime, exit and ordering tests built for
-# TRIPLE; their programs run through RUNNER if given (the tests read
+# cross_tests TRIPLE [RUNNER]: the runtime, exit, ordering and trace tests
+# (the trace's native run, on TRIPLE) built for TRIPLE, and the dylib test
+# on glibc; their programs run through RUNNER if given (the tests read
 # VORN_TEST_TARGET and VORN_TEST_RUNNER, cargo its CARGO_TARGET_<T>_RUNNER).
 cross_tests() {
-  local triple="$1" runner="${2:-}" vars
+  local triple="$1" runner="${2:-}" vars tests=(--test runtime --test exit --test ordering)
+  local what="runtime, exit and ordering tests"
   vars=(VORN_TEST_TARGET="$triple")
   if [ -n "$runner" ]; then
     vars+=("CARGO_TARGET_$(echo "$triple" | tr 'a-z-' 'A-Z_')_RUNNER=$runner")
     vars+=(VORN_TEST_RUNNER="$runner")
   fi
-  if env "${vars[@]}" \
-    cargo test --quiet --target "$triple" --test runtime --test exit --test ordering; then
-    echo "  $triple: runtime, exit and ordering tests ... ok"
+  if [[ "$triple" == *-linux-gnu* ]]; then
+    tests+=(--test dylib)
+    what="runtime, exit, ordering and dylib tests"
+  fi
+  if env "${vars[@]}" cargo test --quiet --target "$triple" "${tests[@]}"; then
+    echo "  $triple: $what ... ok"
   else
-    fail "$triple: runtime, exit and ordering tests"
+    fail "$triple: $what"
+  fi
+  if env "${vars[@]}" cargo test --quiet --target "$triple" --test trace -- --exact traced_natively; then
+    echo "  $triple: the trace ... ok"
+  else
+    fail "$triple: the trace"
   fi
 }
+
+# The Linux targets under qemu-user, each linked by Debian's cross compiler
+# and run with -L at its sysroot: TRIPLE GNU-TRIPLE QEMU.
+emulated=(
+  "aarch64-unknown-linux-gnu aarch64-linux-gnu qemu-aarch64"
+  "armv7-unknown-linux-gnueabihf arm-linux-gnueabihf qemu-arm"
+  "riscv64gc-unknown-linux-gnu riscv64-linux-gnu qemu-riscv64"
+)
+for entry in "${emulated[@]}"; do
+  read -r triple gnu qemu <<<"$entry"
+  export "CARGO_TARGET_$(echo "$triple" | tr 'a-z-' 'A-Z_')_LINKER=$gnu-gcc"
+done
+# i686 runs natively: the x86_64 kernel runs i386 programs, whose loader and
+# C library libc6-i386 installs (qemu-i386 hangs on threaded programs).
+export CARGO_TARGET_I686_UNKNOWN_LINUX_GNU_LINKER=i686-linux-gnu-gcc
 
 echo "platforms: x86_64-unknown-linux-musl, run natively"
 cross_tests x86_64-unknown-linux-musl
 
-echo "platforms: aarch64-unknown-linux-gnu, run under qemu-aarch64"
-export CARGO_TARGET_AARCH64_UNKNOWN_LINUX_GNU_LINKER=aarch64-linux-gnu-gcc
-cross_tests aarch64-unknown-linux-gnu "qemu-aarch64 -L /usr/aarch64-linux-gnu"
+echo "platforms: i686-unknown-linux-gnu, run natively"
+cross_tests i686-unknown-linux-gnu
+
+for entry in "${emulated[@]}"; do
+  read -r triple gnu qemu <<<"$entry"
+  echo "platforms: $triple, run under $qemu"
+  cross_tests "$triple" "$qemu -L /usr/$gnu"
+done
 
 echo "platforms: a static library linked into a C program with --whole-archive:"
 echo "  start-up code nothing calls runs before main, a load-time static has its"
@@ -192,7 +227,11 @@ echo "platforms: a library wrapping the attributes in macro_rules! macros (\$cra
 echo "  paths, every kind of fragment) and an application of every edition that"
 echo "  depends on it alone: built with warnings denied, linted, expanded and run"
 wrapper_suite x86_64-unknown-linux-musl x86_64-unknown-linux-musl
-wrapper_suite aarch64-unknown-linux-gnu aarch64-unknown-linux-gnu "qemu-aarch64 -L /usr/aarch64-linux-gnu"
+wrapper_suite i686-unknown-linux-gnu i686-unknown-linux-gnu
+for entry in "${emulated[@]}"; do
+  read -r triple gnu qemu <<<"$entry"
+  wrapper_suite "$triple" "$triple" "$qemu -L /usr/$gnu"
+done
 wrapper_suite x86_64-unknown-linux-musl wasm32-wasip1 "node --no-warnings $root/tests/wasm/run-wasi.mjs"
 # --- end of the wrapper-crate suite ------------------------------------------
 

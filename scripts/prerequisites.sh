@@ -64,7 +64,12 @@ llvm_tools() {
   host="$(rustc -vV 2>/dev/null | sed -n 's/^host: //p')"
   [ -x "$sysroot/lib/rustlib/$host/bin/llvm-objdump" ]
 }
-arm64_libc() { [ -f /usr/aarch64-linux-gnu/lib/crt1.o ] && [ -f /usr/aarch64-linux-gnu/lib/libc.so.6 ]; }
+# The C library of a cross compiler's sysroot: cross_libc GNU-TRIPLE.
+cross_libc() { [ -f "/usr/$1/lib/crt1.o" ] && [ -f "/usr/$1/lib/libc.so.6" ]; }
+# What an i686 program needs to run here: the i386 loader and C library, and
+# the unwinder of the Rust standard library.
+i386_runtime() { [ -f /lib/ld-linux.so.2 ] && [ -f /lib32/libc.so.6 ]; }
+i386_libgcc() { [ -f /usr/lib32/libgcc_s.so.1 ]; }
 # node's WASI with the preview1 import object (node 18.17 or newer).
 node_wasi() {
   node -e "new (require('node:wasi').WASI)({ version: 'preview1' }).getImportObject()"
@@ -124,16 +129,29 @@ need sanitize,fuzz apt clang "clang++" have clang++
 need fuzz apt libclang-rt-14-dev "clang's libFuzzer runtime" fuzzer_runtime
 need windows apt wine "wine" have wine
 need windows apt gcc-mingw-w64-x86-64 "x86_64-w64-mingw32-gcc" have x86_64-w64-mingw32-gcc
-need platforms apt qemu-user "qemu-aarch64" have qemu-aarch64
-need platforms apt gcc-aarch64-linux-gnu "aarch64-linux-gnu-gcc" have aarch64-linux-gnu-gcc
-need platforms apt libc6-dev-arm64-cross "the aarch64 C library" arm64_libc
+need platforms apt qemu-user "qemu-aarch64, qemu-arm and qemu-riscv64" \
+  eval 'have qemu-aarch64 && have qemu-arm && have qemu-riscv64'
+# Debian's cross compilers, each with its sysroot (the C library it links
+# against, and where qemu-user finds the loader and libraries); apt resolves
+# a gcc-<triple> only beside the gcc-12-<triple> it stands for.  Not
+# gcc-multilib: it conflicts with the cross compilers.
+for entry in aarch64-linux-gnu:arm64:aarch64 i686-linux-gnu:i386:i686 \
+  arm-linux-gnueabihf:armhf:armv7 riscv64-linux-gnu:riscv64:riscv64; do
+  IFS=: read -r gnu arch name <<<"$entry"
+  need platforms apt "gcc-12-$gnu" "$gnu-gcc-12" have "$gnu-gcc-12"
+  need platforms apt "gcc-$gnu" "$gnu-gcc" have "$gnu-gcc"
+  need platforms apt "libc6-dev-$arch-cross" "the $name C library to link against" cross_libc "$gnu"
+done
+need platforms apt libc6-i386 "the i386 loader and C library, to run i686 programs" i386_runtime
+need platforms apt lib32gcc-s1 "the i386 libgcc_s, to run i686 programs" i386_libgcc
 need platforms apt nodejs "node 18.17 or newer with node:wasi" node_wasi
 need msrv,windows apt rustc "$old_rustc at rustc $msrv, the crate's rust-version" old_rustc_version
 need windows apt libstd-rust-dev-windows "the x86_64-pc-windows-gnu std of $old_rustc" windows_std
 need lints,crate,miri,platforms rustup-init - "cargo" have cargo
 need lints rustup clippy "cargo clippy" cargo clippy --version
 need lints rustup rustfmt "cargo fmt" cargo fmt --version
-for target in x86_64-unknown-linux-musl aarch64-unknown-linux-gnu wasm32-wasip1 wasm32-wasip2 \
+for target in x86_64-unknown-linux-musl i686-unknown-linux-gnu aarch64-unknown-linux-gnu \
+  armv7-unknown-linux-gnueabihf riscv64gc-unknown-linux-gnu wasm32-wasip1 wasm32-wasip2 \
   wasm32-unknown-unknown; do
   need platforms rustup-target "$target" "the $target standard library" rustup_target "$target"
 done

@@ -5,9 +5,9 @@
 # compile-fail cases, programs that really run their start-up and exit code,
 # a dlopen'ed shared library, the compiler's view per target, every edition,
 # doctests), a program with start-up code under Miri, the same programs on
-# other platforms (musl, aarch64 under qemu, a static library in a C program,
-# WebAssembly under node), the oldest supported compiler, and Windows programs
-# and a DLL under Wine.
+# other platforms (musl and i686 natively, aarch64, armv7 and riscv64 under
+# qemu, a static library in a C program, WebAssembly under node), the oldest
+# supported compiler, and Windows programs and a DLL under Wine.
 #
 # First it sets up the machine: what the stages to run need and the machine
 # lacks (scripts/prerequisites.sh lists it) is installed, Debian packages
@@ -26,7 +26,7 @@ declare -A title=(
   [lints]="crate lints"
   [crate]="crate tests"
   [miri]="Miri"
-  [platforms]="other platforms: musl, aarch64 (qemu), a staticlib in C, WebAssembly"
+  [platforms]="other platforms: musl, i686, aarch64/armv7/riscv64 (qemu), a staticlib in C, WebAssembly"
   [msrv]="oldest toolchain (the crate's rust-version)"
   [windows]="Windows, under Wine"
 )
@@ -83,8 +83,9 @@ Stages, in the order they run:
   lints      cargo fmt --check, cargo clippy -D warnings, cargo doc, cargo package
   crate      cargo test
   miri       a program with start-up code under Miri (the pinned nightly)
-  platforms  musl, aarch64 under qemu, a static library in a C program,
-             WebAssembly under node (rustup targets, cross gcc, qemu-user, node)
+  platforms  musl and i686 natively, aarch64, armv7 and riscv64 under qemu,
+             a static library in a C program, WebAssembly under node (rustup
+             targets, cross gcc, the i386 C library, qemu-user, node)
   msrv       the crate's rust-version (Debian's rustc at /usr/bin/rustc) builds
              the macro and runs the editions fixture
   windows    Windows programs and a DLL under Wine (mingw-w64, Debian's

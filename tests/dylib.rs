@@ -5,8 +5,14 @@
 //! The test runs itself again as a child process (this binary, filtered to
 //! this test), which loads the library and prints a line at each step; the
 //! library prints its own lines.  The parent checks the order of all lines.
+//!
+//! Built for another target (`VORN_TEST_TARGET`), the test builds the library
+//! for it too, and starts the child through the emulator that
+//! `VORN_TEST_RUNNER` names, if any (see tests/runner).
 
 #![cfg(any(target_os = "linux", target_os = "android"))]
+
+mod runner;
 
 use std::ffi::{CStr, CString};
 use std::os::raw::{c_char, c_int, c_void};
@@ -39,8 +45,8 @@ fn last_dl_error() -> String {
     }
 }
 
-/// Builds the example with the same target dir and profile as this test, and
-/// returns the library's path.  `cargo test --test dylib` builds no examples,
+/// Builds the example with the same target dir, target and profile as this
+/// test, and returns the library's path.  `cargo test --test dylib` builds no examples,
 /// and the outer cargo holds no lock while the tests run.
 fn build_plugin() -> PathBuf {
     let exe = std::env::current_exe().expect("current_exe");
@@ -48,6 +54,9 @@ fn build_plugin() -> PathBuf {
     let profile_dir = exe.parent().and_then(Path::parent).expect("the test's profile dir");
     let mut cargo = Command::new(env!("CARGO"));
     cargo.current_dir(env!("CARGO_MANIFEST_DIR")).args(["build", "--quiet", "--example", "plugin"]);
+    if let Some(triple) = std::env::var("VORN_TEST_TARGET").ok().filter(|t| !t.is_empty()) {
+        cargo.args(["--target", &triple]);
+    }
     match profile_dir.file_name().and_then(|n| n.to_str()) {
         Some("debug") => {}
         Some(profile) => {
@@ -104,7 +113,7 @@ fn start_up_at_dlopen_and_shutdown_at_dlclose() {
         return;
     }
     let library = build_plugin();
-    let out = Command::new(std::env::current_exe().expect("current_exe"))
+    let out = runner::command(&std::env::current_exe().expect("current_exe"))
         .args(["start_up_at_dlopen_and_shutdown_at_dlclose", "--exact", "--nocapture"])
         .args(["--test-threads", "1"])
         .env(LIBRARY_VAR, &library)

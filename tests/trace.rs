@@ -2,7 +2,9 @@
 //! functions with and without a priority, statics computed at load and one
 //! computed on first read inside a priority-101 function, exit functions,
 //! items in a submodule and in a `#![no_std]` library) is built with the
-//! feature and run with VORN_TRACE unset, empty, `1` and `0`, natively, for
+//! feature and run with VORN_TRACE unset, empty, `1` and `0`: natively (built
+//! for another target, `VORN_TEST_TARGET`, for that target and through the
+//! emulator that `VORN_TEST_RUNNER` names, if any; see tests/runner), for
 //! wasm32-wasip1 under node's WASI (tests/trace/run-wasi.mjs passes
 //! VORN_TRACE through), and for x86_64-pc-windows-gnu, built with rustc 1.63
 //! (the macro and the `vorn` rlib built by scripts/rustc-macro.sh), under
@@ -31,6 +33,8 @@
 //! missing prints a `skipped: ...` line and passes.
 
 #![cfg(target_os = "linux")]
+
+mod runner;
 
 use std::io::Write;
 use std::os::unix::io::{FromRawFd, OwnedFd};
@@ -511,8 +515,11 @@ fn skipped(why: &str) {
 
 #[test]
 fn traced_natively() {
-    let exe = cargo_build(None).join("vorn-trace-fixture");
-    check_program("native", |run| spawn(with_run(Command::new(&exe), run), run.stderr));
+    let target = std::env::var("VORN_TEST_TARGET").ok().filter(|t| !t.is_empty());
+    let exe = cargo_build(target.as_deref()).join("vorn-trace-fixture");
+    check_program(target.as_deref().unwrap_or("native"), |run| {
+        spawn(with_run(runner::command(&exe), run), run.stderr)
+    });
 }
 
 #[test]

@@ -140,6 +140,7 @@ wasm=(--quiet --manifest-path tests/wasm/Cargo.toml)
 wasi_run() { node --no-warnings tests/wasm/run-wasi.mjs "$@"; }
 wasi_lines="start-up: early, base 101, 200 read 41, 65534, lib none, main none
 static: HELLO
+after: lib, base, middle, top
 early arguments: as in main
 lazy: pairs 42 41 42 41, chain 3 2 1, early read 42, str Some(\"option\") COW, qualified 2, cycle 0, runs [1, 1, 1, 1, 1, 1, 1, 1]
 exit none

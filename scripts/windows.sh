@@ -133,6 +133,7 @@ load: unsafe_c_abi_start
 load: unsafe_start
 main: lazy pairs 42 41 42 41, chain 3 2 1, early read 42, 8 of 8 threads saw 55, str Some(\"option\") COW, runs [1, 1, 1, 1, 1, 1, 1, 1, 1]
 main: cycle: #[vorn] static \`CYCLE\` was read while its initializer was running; failing: the initializer failed, then: #[vorn] static \`FAILING\` is poisoned: its initializer panicked
+main: after [\"ranked base\", \"ranked\", \"base\", \"middle\", \"top\"]
 main: GREETING=\"hello from load time\" PRIMES=[2, 3, 5, 7, 11] ANSWER=42"
 program_exit="exit: farewell
 exit: in_main_farewell

@@ -33,4 +33,5 @@ check('the static, second call', exports.squares(), 385);
 check('runs of its initializer', exports.squares_runs(), 1);
 check('the static as a start-up function with a higher priority saw it', exports.seen(), started ? 385 : 0);
 check('runs of the start-up function, at the sixth call', exports.runs(), started ? 1 : 0);
+check('start-up functions ordered by dependency, each once', exports.after_order(), started ? 123 : 0);
 exit(failed ? 1 : 0);

@@ -308,6 +308,45 @@ mod lazy {
     }
 }
 
+/// Start-up functions ordered by dependency, each dependent declared before
+/// what it runs after, so that link order alone would run it first; `main`
+/// records the order they ran in.
+mod deps {
+    use std::sync::Mutex;
+    use vorn::vorn;
+
+    pub static RAN: Mutex<Vec<&str>> = Mutex::new(Vec::new());
+
+    fn ran(name: &'static str) {
+        RAN.lock().unwrap().push(name);
+    }
+
+    #[vorn(after = middle)]
+    fn top() {
+        ran("top");
+    }
+
+    #[vorn(after = base)]
+    fn middle() {
+        ran("middle");
+    }
+
+    #[vorn(priority = 150, after = ranked_base)]
+    fn ranked() {
+        ran("ranked");
+    }
+
+    #[vorn(priority = 150)]
+    fn ranked_base() {
+        ran("ranked base");
+    }
+
+    #[vorn]
+    fn base() {
+        ran("base");
+    }
+}
+
 fn main() {
     #[kesh]
     fn in_main_farewell() {
@@ -316,6 +355,7 @@ fn main() {
 
     event(&lazy::summary());
     event(&lazy::panics());
+    event(&format!("main: after {:?}", deps::RAN.lock().unwrap()));
     event(&format!(
         "main: GREETING={:?} PRIMES={:?} ANSWER={}",
         *config::GREETING,

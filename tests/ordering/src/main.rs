@@ -6,6 +6,7 @@
 //! or on `std::process::exit(0)` when the first argument is `exit`.  Run by
 //! tests/ordering.rs.
 
+mod deps;
 mod early;
 mod late;
 
@@ -50,6 +51,19 @@ fn main() {
     } else {
         assert_eq!(early_args, args, "the arguments in a `priority = early` function");
     }
+    // Every function ordered by dependency ran once, after its
+    // dependencies, and those with a priority before those without.
+    let after = ordering_log::AFTER.lock().unwrap().clone();
+    let at = |name: &str| {
+        let runs: Vec<usize> = (0..after.len()).filter(|&i| after[i] == name).collect();
+        assert_eq!(runs.len(), 1, "{name} ran once: {after:?}");
+        runs[0]
+    };
+    for (dependency, dependent) in deps::EDGES {
+        assert!(at(dependency) < at(dependent), "{dependency} before {dependent}: {after:?}");
+    }
+    assert_eq!(after.len(), 12, "{after:?}");
+    assert_eq!(after[..3], ["level 101", "level 150 first", "level 150 second"], "{after:?}");
     say("start-up order ok");
     if std::env::args().nth(1).as_deref() == Some("exit") {
         std::process::exit(0);

@@ -46,6 +46,22 @@ fn exit_101() {
     say("exit 101");
 }
 
+/// A start-up function that other crates may run after.
+pub mod deps {
+    #[vorn::vorn(export)]
+    fn exported() {
+        crate::ran("lib exported");
+    }
+}
+
+/// What the dependency-ordered start-up functions of the binary and of
+/// `deps` did, in the order they ran.
+pub static AFTER: Mutex<Vec<&str>> = Mutex::new(Vec::new());
+
+fn ran(name: &'static str) {
+    AFTER.lock().unwrap().push(name);
+}
+
 /// The last link of a chain of statics over this crate and two modules of
 /// the binary (`late::CHAIN_A` reads `early::CHAIN_B`, which reads this);
 /// each counts its runs here.

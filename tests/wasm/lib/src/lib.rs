@@ -30,6 +30,17 @@ fn lib_unordered() {
     record("lib none");
 }
 
+/// What the dependency-ordered start-up functions did, in order.
+pub static AFTER: Mutex<Vec<&str>> = Mutex::new(Vec::new());
+
+/// A start-up function that the program's run after.
+pub mod deps {
+    #[vorn::vorn(export)]
+    fn exported() {
+        super::AFTER.lock().unwrap().push("lib");
+    }
+}
+
 /// Read by a start-up function of the program with a higher priority.
 #[vorn(priority = 101)]
 pub static BASE: u32 = {

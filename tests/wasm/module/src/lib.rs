@@ -34,6 +34,35 @@ fn count() {
     RUNS.fetch_add(1, SeqCst);
 }
 
+/// The order of three start-up functions ordered by dependency, each
+/// dependent declared before what it runs after: one digit each.
+static AFTER: AtomicU32 = AtomicU32::new(0);
+
+fn ran(digit: u32) {
+    AFTER.store(AFTER.load(SeqCst) * 10 + digit, SeqCst);
+}
+
+#[vorn(after = middle)]
+fn top() {
+    ran(3);
+}
+
+#[vorn(after = base)]
+fn middle() {
+    ran(2);
+}
+
+#[vorn]
+fn base() {
+    ran(1);
+}
+
+/// The order the three ran in: 123.
+#[no_mangle]
+pub extern "C" fn after_order() -> u32 {
+    AFTER.load(SeqCst)
+}
+
 /// The load-time static's value.
 #[no_mangle]
 pub extern "C" fn squares() -> u32 {

@@ -27,6 +27,23 @@ fn exit_early() {
     say("exit early");
 }
 
+// Ordered by dependency, each dependent declared before what it runs
+// after, the last one in the library crate.
+#[vorn(after = middle)]
+fn top() {
+    vorn_wasm_lib::AFTER.lock().unwrap().push("top");
+}
+
+#[vorn(after = base)]
+fn middle() {
+    vorn_wasm_lib::AFTER.lock().unwrap().push("middle");
+}
+
+#[vorn(after = vorn_wasm_lib::deps::exported)]
+fn base() {
+    vorn_wasm_lib::AFTER.lock().unwrap().push("base");
+}
+
 #[vorn(priority = 200)]
 fn read_base() {
     record(format!("200 read {}", *BASE));
@@ -68,6 +85,7 @@ fn main() {
     log[at..].sort_unstable();
     say(&format!("start-up: {}", log.join(", ")));
     say(&format!("static: {}", *GREETING));
+    say(&format!("after: {}", vorn_wasm_lib::AFTER.lock().unwrap().join(", ")));
     let args: Vec<String> = std::env::args().collect();
     let early_args = EARLY_ARGS.lock().unwrap().clone();
     say(&format!("early arguments: {}", if early_args == args { "as in main" } else { "differ" }));

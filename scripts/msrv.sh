@@ -6,7 +6,8 @@
 # them as a crate of each edition that compiler knows, with warnings denied,
 # runs correctly; and the README's Rust examples build with warnings denied
 # and its programs run (tests/readme.rs, built by the same compiler as a
-# program).  The editions and the output are the ones tests/editions.rs
+# program); a cycle of `after` dependencies and one at a later priority are
+# refused at compile time.  The editions and the output are the ones tests/editions.rs
 # uses: a package tests/editions/e<edition> per edition, and
 # tests/editions/fixture/expected-output.  An edition the compiler does not
 # know (2024 for rustc 1.63) is left to that test.
@@ -84,6 +85,25 @@ else
   failed=$((failed + 1))
   echo "msrv: rustc $version, README examples ... FAILED"
 fi
+
+# Dependencies that cannot be kept are compile errors with this compiler too,
+# at the `after =` path: a cycle (the compiler's own) and a dependency at a
+# later priority (the crate's message).
+for case in "after_cycle:error[E0391]: cycle detected" \
+  "after_priority:\`later\` must run before \`ranked\` but has a later priority"; do
+  name="${case%%:*}" want_error="${case#*:}"
+  if "$rustc" --edition 2021 --crate-type bin --crate-name "$name" --emit metadata \
+    "${with_vorn[@]}" -o "$out/$name.rmeta" "$root/tests/ui/$name.rs" >"$out/$name.txt" 2>&1; then
+    failed=$((failed + 1))
+    echo "msrv: rustc $version, tests/ui/$name.rs ... FAILED: it builds"
+  elif grep -qF "$want_error" "$out/$name.txt" && grep -qF "tests/ui/$name.rs:4:" "$out/$name.txt"; then
+    echo "msrv: rustc $version refuses tests/ui/$name.rs at the attribute ... ok"
+  else
+    failed=$((failed + 1))
+    echo "msrv: rustc $version, tests/ui/$name.rs ... FAILED: no \"$want_error\" at line 4"
+    sed 's/^/    /' "$out/$name.txt"
+  fi
+done
 
 if [ "$built" -eq 0 ]; then
   echo "msrv: rustc $version knows none of the editions in tests/editions" >&2

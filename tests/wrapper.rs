@@ -218,6 +218,7 @@ const APPLICATION: Items = Items {
         "register",
         "register",
         "register",
+        "needy",
         // Statics.
         "PRIMES",
         "SHOUT",
@@ -251,7 +252,7 @@ const APPLICATION: Items = Items {
 const OWN_SECTION: [&str; 2] = ["TABLE_VALUE", "TABLE_TEXT"];
 
 const LIBRARY: Items = Items {
-    vorn: &["builtin_start", "BUILTINS", "builtin_plugin", "BUILTIN_SETTING"],
+    vorn: &["builtin_start", "setup", "BUILTINS", "builtin_plugin", "BUILTIN_SETTING"],
     kesh: &["builtin_exit", "builtin_farewell"],
 };
 

@@ -31,6 +31,9 @@ wrapper::plugin!(ordinal, order 130);
 wrapper::plugin!(r#match);
 wrapper::plugin!(grüße);
 
+// After the library's own start-up function, declared in the library.
+wrapper::needs_setup!(needy);
+
 // Registry entries under one name, kept apart by `anonymous`.
 wrapper::register!(gif);
 wrapper::register!(png);
@@ -263,12 +266,16 @@ fn main() {
         "TITLE",
         // The library's.
         "builtin_start",
+        "setup",
+        "needy",
         "builtin_plugin",
         "BUILTINS",
         "BUILTIN_SETTING",
     ];
     others.sort_unstable();
     assert_eq!(sorted(&at_main[prioritized.len()..]), others, "then every other item, once each");
+    let at = |name: &str| at_main.iter().position(|n| *n == name);
+    assert!(at("setup") < at("needy"), "the library's setup ran first: {:?}", at_main);
     for (name, runs) in [
         ("from_block", &FROM_BLOCK),
         ("from_meta", &FROM_META),

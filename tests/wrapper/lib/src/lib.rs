@@ -357,6 +357,26 @@ builtin!(fn builtin_start {
     register("builtin_start");
 });
 
+/// What plugins made by `needs_setup!` run after, wherever they are.
+pub mod deps {
+    #[vorn::vorn(export)]
+    fn setup() {
+        crate::register("setup");
+    }
+}
+
+/// A plugin that runs after the library's `deps::setup`:
+/// `needs_setup!(NAME)`.
+#[macro_export]
+macro_rules! needs_setup {
+    ($name:ident) => {
+        #[$crate::__private::vorn(after = $crate::deps::setup, crate = $crate::__private)]
+        fn $name() {
+            $crate::register(stringify!($name));
+        }
+    };
+}
+
 builtin! {
     static BUILTINS: Vec<&'static str> = {
         register("BUILTINS");

@@ -10,7 +10,7 @@ Str generate_startup_fn(const Plan& plan, const Options& opt) {
   const FnItem& f = plan.item.fn;
   const Str call = call_user_fn(f) + ";";
   Registration r;
-  r.body = once_block() + (opt.trace ? traced("start-up fn", plan, call) : call);
+  r.body = once_block() + (opt.trace ? traced("start-up fn", plan, opt, call) : call);
   r.linker_used = true;
   r.snake_case = true;
   r.doc_hidden = true;

@@ -14,7 +14,8 @@ fn announce() {
     println!("[before main] `announce` runs while the program is being loaded");
 }
 
-/// Computed once, at load time, by code no `const` could hold: it reads the
+/// Computed once, before `main` here (at load time, or by its first read if
+/// that came earlier), by code no `const` could hold: it reads the
 /// environment and fills a `HashMap`.  `main` reads it like any static.
 #[vorn]
 static SETTINGS: HashMap<&'static str, String> = {

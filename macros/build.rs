@@ -117,8 +117,9 @@ fn build(out_dir: &Path) -> Option<Child> {
             (String::from("CXX"), names)
         }
     };
-    let flags = match tools::lookup("CXXFLAGS", &host, get) {
-        Some((_, value)) => tools::words(&value),
+    let flags_var = tools::lookup("CXXFLAGS", &host, get);
+    let flags = match &flags_var {
+        Some((_, value)) => tools::words(value),
         None => Vec::new(),
     };
     let opt = match env::var("OPT_LEVEL").as_deref() {
@@ -161,8 +162,8 @@ fn build(out_dir: &Path) -> Option<Child> {
     let mut failure = None;
     let mut probe = None;
     while let Some(child) = children.pop() {
-        if let Some(status) = finish(child.wait_with_output(), &tool, &var) {
-            failure = Some(status);
+        if let Some(failed) = finish(child.wait_with_output(), &tool, &var) {
+            failure = Some(failed);
         }
         if probe.is_none() {
             probe = self::probe();
@@ -171,8 +172,9 @@ fn build(out_dir: &Path) -> Option<Child> {
     if started < count {
         cannot_run(&tried, &var);
     }
-    if let Some(status) = failure {
-        failed(&tool, status, &var);
+    if let Some((status, error)) = failure {
+        let flags = flags_var.as_ref().map(|(name, value)| (name.as_str(), value.as_str()));
+        failed(&tool, status, &var, flags, &error);
     }
 
     // The objects go to the macro's linker as they are, after them the C++
@@ -207,8 +209,8 @@ fn build(out_dir: &Path) -> Option<Child> {
     for g in 0..count {
         archiver.arg(file(out_dir, g, "o"));
     }
-    if let Some(status) = finish(archiver.output(), &tool, &var) {
-        failed(&tool, status, &var);
+    if let Some((status, error)) = finish(archiver.output(), &tool, &var) {
+        failed(&tool, status, &var, None, &error);
     }
     println!("cargo:rustc-link-search=native={}", out_dir.display());
     println!("cargo:rustc-link-lib=static=vorn_engine");
@@ -296,13 +298,14 @@ fn command(line: &str, shown: &mut String) -> Command {
 
 /// Passes a finished tool's output on to stderr (cargo reads a build script's
 /// stdout as directives), where cargo shows it when the build fails; the
-/// tool's status if it failed.  A tool that could not be run ends the build.
+/// tool's status and its first error line if it failed.  A tool that could
+/// not be run ends the build.
 #[cfg(not(windows))]
 fn finish(
     output: std::io::Result<std::process::Output>,
     tool: &str,
     var: &str,
-) -> Option<std::process::ExitStatus> {
+) -> Option<(std::process::ExitStatus, String)> {
     use std::io::Write;
 
     let output = match output {
@@ -315,15 +318,24 @@ fn finish(
     if output.status.success() {
         None
     } else {
-        Some(output.status)
+        let mut text = String::from_utf8_lossy(&output.stderr).into_owned();
+        text.push('\n');
+        text.push_str(&String::from_utf8_lossy(&output.stdout));
+        Some((output.status, String::from(tools::first_error(&text))))
     }
 }
 
-/// Ends the build with one line that says which tool failed and which
-/// variable chooses it.
+/// Ends the build with one line that says which tool failed, its first
+/// error line, and which variable chooses it or added the flags it had.
 #[cfg(not(windows))]
-fn failed(tool: &str, status: std::process::ExitStatus, var: &str) -> ! {
-    eprintln!("vorn: `{}` failed ({}); set {} to choose another", tool, status, var);
+fn failed(
+    tool: &str,
+    status: std::process::ExitStatus,
+    var: &str,
+    flags: Option<(&str, &str)>,
+    error: &str,
+) -> ! {
+    eprintln!("{}", tools::failure(tool, &format!("{}", status), var, flags, error));
     std::process::exit(1);
 }
 

@@ -330,3 +330,75 @@ pub fn number(text: &str) -> Option<(u32, &str)> {
     }
     Some((value, &text[len..]))
 }
+
+/// The line of a tool's output that says what went wrong: the first that
+/// holds `error` (`g++: error: unrecognized command-line option ...`,
+/// `x.cpp:1:2: error: ...`), else the first that is not blank; without
+/// its line end.
+pub fn first_error(output: &str) -> &str {
+    let mut first = None;
+    for line in output.lines() {
+        let line = line.trim_end();
+        let bytes = line.as_bytes();
+        let mut at = 0;
+        while at + 5 <= bytes.len() {
+            if bytes[at..at + 5].eq_ignore_ascii_case(b"error") {
+                return line;
+            }
+            at += 1;
+        }
+        if first.is_none() && skip_blanks(line, 0) < line.len() {
+            first = Some(line);
+        }
+    }
+    first.unwrap_or("")
+}
+
+/// The one line that ends a build whose `tool` failed with `status`: the
+/// tool's first error line, and what to change.  `var` chose the tool;
+/// `flags` is the variable that added flags to it and their value, if one
+/// did: those may be the cause (flags meant for the target, say), so the
+/// line names them, and where plain `CXXFLAGS` gave them, the variable for
+/// the host's flags alone.
+pub fn failure(
+    tool: &str,
+    status: &str,
+    var: &str,
+    flags: Option<(&str, &str)>,
+    error: &str,
+) -> String {
+    let mut line = String::from("vorn: `");
+    line.push_str(tool);
+    line.push_str("` failed (");
+    line.push_str(status);
+    line.push(')');
+    if let Some((name, value)) = flags {
+        line.push_str(" with the flags of ");
+        line.push_str(name);
+        line.push_str(" (`");
+        line.push_str(value.trim());
+        line.push_str("`)");
+    }
+    if !error.is_empty() {
+        line.push_str(": ");
+        line.push_str(error);
+    }
+    match flags {
+        Some((name, _)) => {
+            line.push_str("; check ");
+            line.push_str(name);
+            if name == "CXXFLAGS" {
+                line.push_str(" (or set HOST_CXXFLAGS, which vorn reads first)");
+            }
+            line.push_str(", or set ");
+            line.push_str(var);
+            line.push_str(" to choose another compiler");
+        }
+        None => {
+            line.push_str("; set ");
+            line.push_str(var);
+            line.push_str(" to choose another");
+        }
+    }
+    line
+}

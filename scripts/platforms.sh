@@ -54,8 +54,8 @@ expect() {
 # on glibc; their programs run through RUNNER if given (the tests read
 # VORN_TEST_TARGET and VORN_TEST_RUNNER, cargo its CARGO_TARGET_<T>_RUNNER).
 cross_tests() {
-  local triple="$1" runner="${2:-}" vars tests=(--test runtime --test exit --test ordering)
-  local what="runtime, exit and ordering tests"
+  local triple="$1" runner="${2:-}" vars tests=(--test runtime --test exit --test ordering --test before_main)
+  local what="runtime, exit, ordering and before-main tests"
   vars=(VORN_TEST_TARGET="$triple")
   if [ -n "$runner" ]; then
     vars+=("CARGO_TARGET_$(echo "$triple" | tr 'a-z-' 'A-Z_')_RUNNER=$runner")

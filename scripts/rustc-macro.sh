@@ -192,7 +192,9 @@ done <<<"$directives"
 
 mapfile -d '' macro_cfg < <(cfg_flags "${!macro_on[@]}"; check_cfg "${!macro_features[@]}")
 macro=(--edition "$macro_edition" --crate-type proc-macro --crate-name vorn_macros --extern proc_macro)
-"$rustc" "${macro[@]}" -C debuginfo=0 --out-dir "$out" "${macro_cfg[@]}" "${flags[@]}" \
+# The bridge reads its version as cargo gives it to rustc.
+CARGO_PKG_VERSION="$(manifest_value "$macros/Cargo.toml" version)" \
+  "$rustc" "${macro[@]}" -C debuginfo=0 --out-dir "$out" "${macro_cfg[@]}" "${flags[@]}" \
   "${extra[@]}" "$macros/src/lib.rs" >&2
 macro_file="$out/$("$rustc" "${macro[@]}" --print file-names "$macros/src/lib.rs")"
 

@@ -207,3 +207,19 @@ fn cycle(name: &str) -> ! {
 fn poisoned(name: &str) -> ! {
     panic!("#[vorn] static `{}` is poisoned: its initializer panicked", name)
 }
+
+/// Formats the value as `{:?}` of `&*STATIC` does, flags and all, computing
+/// it first if no read has.
+impl<T: core::fmt::Debug> core::fmt::Debug for Lazy<T> {
+    fn fmt(&self, f: &mut core::fmt::Formatter<'_>) -> core::fmt::Result {
+        core::fmt::Debug::fmt(Lazy::get(self), f)
+    }
+}
+
+/// Formats the value as `{}` of `&*STATIC` does, flags and all, computing it
+/// first if no read has.
+impl<T: core::fmt::Display> core::fmt::Display for Lazy<T> {
+    fn fmt(&self, f: &mut core::fmt::Formatter<'_>) -> core::fmt::Result {
+        core::fmt::Display::fmt(Lazy::get(self), f)
+    }
+}

@@ -2,8 +2,10 @@
 //!
 //! * [`#[vorn]`](macro@vorn) on a function runs it before `main`, or when the
 //!   shared library that holds it is loaded.
-//! * [`#[vorn]`](macro@vorn) on a static computes the static's value once, at
-//!   load time, from an initializer that may call any function.
+//! * [`#[vorn]`](macro@vorn) on a static computes the static's value once,
+//!   from an initializer that may call any function: at load time, or at the
+//!   static's first read if that comes earlier. The static dereferences to
+//!   the value and formats as it does (`Debug`, `Display`): see [`Lazy`].
 //! * [`#[kesh]`](macro@kesh) on a function runs it when the process exits, or
 //!   when the shared library that holds it is unloaded.
 //!
@@ -121,11 +123,13 @@
 //! * `trace`: every start-up and exit entry writes one line to stderr per
 //!   event (a start-up function run, a static computed at load or on first
 //!   read, an exit function registered and run) when the environment variable
-//!   `VORN_TRACE` is set and not empty at run time, on every system with a C
-//!   library (without one nothing is written). The feature is additive: it
-//!   only makes tracing possible. Without the variable an entry pays one
-//!   cached check; without the feature nothing changes. The README shows the
-//!   format.
+//!   `VORN_TRACE` is set at run time to anything but nothing, `0` or `false`,
+//!   on every system with a C library (without one nothing is written). The
+//!   feature is additive: it only makes tracing possible, and every crate that
+//!   builds without it builds with it (a traced function reaches the trace
+//!   through C symbols of this crate named with its version, not through a
+//!   path to it). Without the variable an entry pays one cached check;
+//!   without the feature nothing changes. The README shows the format.
 //! * `std` (on by default): a thread that reads a static while another thread
 //!   computes it sleeps until the value is stored. Without it (`#![no_std]`
 //!   builds) the thread backs off through the C library: a short spin, a
@@ -134,9 +138,10 @@
 //! # Libraries that wrap the attributes
 //!
 //! A static's expansion names this crate, as `::vorn` unless
-//! `#[vorn(crate = path)]` says otherwise. A library whose macros write
-//! `#[vorn]` items for crates that do not depend on `vorn` re-exports it and
-//! names it through `$crate`:
+//! `#[vorn(crate = path)]` says otherwise; start-up and exit functions never
+//! name it, with the `trace` feature or without. A library whose macros write
+//! `#[vorn]` statics for crates that do not depend on `vorn` re-exports it
+//! and names it through `$crate`:
 //!
 //! ```
 //! #[doc(hidden)]

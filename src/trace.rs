@@ -9,6 +9,11 @@
 //! works before the standard library has set itself up, and never ends the
 //! process: a broken pipe's signal is ignored while a line is written, and a
 //! failed write turns the trace off.
+//!
+//! A traced function's expansion reaches this module through C symbols of
+//! its own (`c_symbols` below), not through a path to this crate, which the
+//! crate it expands in may not have; a traced static's storage is this
+//! crate's `Lazy`, which reaches it directly.
 
 use core::sync::atomic::{AtomicUsize, Ordering};
 
@@ -33,8 +38,8 @@ static STATE: AtomicUsize = AtomicUsize::new(0);
 static EPOCH_SECS: AtomicUsize = AtomicUsize::new(0);
 static EPOCH_NANOS: AtomicUsize = AtomicUsize::new(0);
 
-/// Whether tracing is on: VORN_TRACE set and not empty.  Once decided, one
-/// load.
+/// Whether tracing is on: VORN_TRACE set to anything but nothing, `0` and
+/// `false`.  Once decided, one load.
 #[inline]
 pub fn on() -> bool {
     match STATE.load(Ordering::Acquire) {
@@ -74,6 +79,99 @@ fn epoch() -> u64 {
     }
     EPOCH_SECS.load(Ordering::Relaxed) as u64 * 1_000_000_000
         + EPOCH_NANOS.load(Ordering::Relaxed) as u64
+}
+
+/// Whether `value` of VORN_TRACE turns the trace on; at most its first six
+/// bytes are looked at (a longer value turns it on).
+#[cfg(any(unix, windows, target_os = "wasi"))]
+fn turns_on(value: &[u8]) -> bool {
+    !matches!(value, b"" | b"0" | b"false")
+}
+
+/// The C functions that a traced function's expansion declares and calls,
+/// under symbols that carry this crate's version (every character but a
+/// letter or digit written `_`), so that the run-time crates of two
+/// versions in one program keep apart.  The expansion cannot count on a
+/// path to this crate (a library's macro may expand in a crate that does
+/// not depend on it), but wherever it expands this crate is linked: the
+/// attributes come from it.  tests/versions.rs checks the names against the
+/// version in Cargo.toml.
+///
+/// ```c
+/// bool vorn_trace_0_1_0_on(void);
+/// uint64_t vorn_trace_0_1_0_start(void);
+/// void vorn_trace_0_1_0_line(const char *event, const char *path,
+///                            const char *name, const char *file,
+///                            uint32_t line, uint32_t priority, uint64_t start);
+/// ```
+///
+/// The strings are NUL-terminated UTF-8 that lives as long as the program
+/// (string literals of the expansion).
+mod c_symbols {
+    use super::Site;
+
+    #[no_mangle]
+    extern "C" fn vorn_trace_0_1_0_on() -> bool {
+        super::on()
+    }
+
+    #[no_mangle]
+    extern "C" fn vorn_trace_0_1_0_start() -> u64 {
+        super::start()
+    }
+
+    #[no_mangle]
+    unsafe extern "C" fn vorn_trace_0_1_0_line(
+        event: *const u8,
+        path: *const u8,
+        name: *const u8,
+        file: *const u8,
+        line: u32,
+        priority: u32,
+        start: u64,
+    ) {
+        // SAFETY: the expansion hands over NUL-terminated literals.
+        let (event, path, name, file) =
+            unsafe { (text(event), text(path), text(name), text(file)) };
+        super::line(event, &Site { name, path, file, line, priority }, start);
+    }
+
+    /// The text of a NUL-terminated string that lives as long as the
+    /// program, `?` if it is not UTF-8.
+    ///
+    /// # Safety
+    ///
+    /// `p` points at such a string.
+    unsafe fn text(p: *const u8) -> &'static str {
+        let mut len = 0;
+        // SAFETY: the string goes on up to its NUL.
+        while unsafe { *p.add(len) } != 0 {
+            len += 1;
+        }
+        // SAFETY: the `len` bytes before the NUL, which live on.
+        let bytes = unsafe { core::slice::from_raw_parts(p, len) };
+        core::str::from_utf8(bytes).unwrap_or("?")
+    }
+}
+
+/// The value of a NUL-terminated string (the C library's), as far as
+/// `turns_on` looks, whether it turns the trace on.
+///
+/// # Safety
+///
+/// `p` is null or points at such a string.
+#[cfg(any(unix, target_os = "wasi"))]
+unsafe fn c_value_turns_on(p: *const u8) -> bool {
+    if p.is_null() {
+        return false;
+    }
+    let mut len = 0;
+    // SAFETY: the string goes on up to its NUL; nothing past it is read.
+    while len < 6 && unsafe { *p.add(len) } != 0 {
+        len += 1;
+    }
+    // SAFETY: the `len` bytes read above.
+    turns_on(unsafe { core::slice::from_raw_parts(p, len) })
 }
 
 struct Line {
@@ -235,8 +333,7 @@ mod sys {
     }
 
     pub fn enabled() -> bool {
-        let p = unsafe { getenv(b"VORN_TRACE\0".as_ptr()) };
-        !p.is_null() && unsafe { *p } != 0
+        unsafe { super::c_value_turns_on(getenv(b"VORN_TRACE\0".as_ptr())) }
     }
 
     pub fn now() -> u64 {
@@ -286,8 +383,7 @@ mod sys {
         fn clock_gettime(clock: *const u8, ts: *mut Timespec) -> i32;
     }
     pub fn enabled() -> bool {
-        let p = unsafe { getenv(b"VORN_TRACE\0".as_ptr()) };
-        !p.is_null() && unsafe { *p } != 0
+        unsafe { super::c_value_turns_on(getenv(b"VORN_TRACE\0".as_ptr())) }
     }
     pub fn now() -> u64 {
         let mut t = Timespec { secs: 0, nanos: 0 };
@@ -315,8 +411,15 @@ mod sys {
         ) -> i32;
     }
     pub fn enabled() -> bool {
-        let mut buf = [0u8; 2];
-        unsafe { GetEnvironmentVariableA(b"VORN_TRACE\0".as_ptr(), buf.as_mut_ptr(), 2) != 0 }
+        // The value's length when it fits, with its NUL, in `buf`; else the
+        // size it needs; 0 when the variable is unset or empty.
+        let mut buf = [0u8; 8];
+        let n = unsafe { GetEnvironmentVariableA(b"VORN_TRACE\0".as_ptr(), buf.as_mut_ptr(), 8) };
+        match n as usize {
+            0 => false,
+            n if n < buf.len() => super::turns_on(&buf[..n]),
+            _ => true,
+        }
     }
     pub fn now() -> u64 {
         let (mut count, mut freq) = (0i64, 0i64);

@@ -21,7 +21,8 @@
 //! object of its own, whose undefined symbols show what the trace writes
 //! with: the C library's monotonic clock and `write` (ignoring SIGPIPE with
 //! `signal` meanwhile) on every Unix, `QueryPerformanceCounter` and
-//! `WriteFile` on Windows.
+//! `WriteFile` on Windows; and whose defined symbols hold the C functions
+//! that traced functions call, named with the crate's version.
 //!
 //! The fixture is compiled with `-D warnings`, in Rust 2024 where the macro
 //! writes its 2024 forms (rustc 1.82 and later), else in Rust 2021.  A target
@@ -600,17 +601,31 @@ fn runtime(tools: &Tools, dylib: &Path, dir: &Path, target: &Target) -> Result<P
 }
 
 /// What is wrong with the trace's object for `target`: each C function it
-/// writes with must be among its undefined symbols.
+/// writes with must be among its undefined symbols, and each C function
+/// that a traced function's expansion calls, `vorn_trace_<version>_<what>`,
+/// among its defined ones, spelled as the target spells C names.
 fn check_trace(tools: &Tools, runtime: &Path, target: &Target) -> Result<Vec<String>, String> {
     let headers =
         output(Command::new(&tools.objdump).args(["-h", "-t"]).arg(runtime.join("trace.o")))?;
     let obj = Object::parse(target.format, &headers, "");
-    Ok(target
+    let mut problems: Vec<String> = target
         .trace
         .iter()
         .filter(|want| !obj.symbols.iter().any(|s| s.section.is_none() && s.name == **want))
         .map(|want| format!("the trace does not call {want}"))
-        .collect())
+        .collect();
+    let underscore = target.format == Format::MachO || target.triple.starts_with("i686-pc-windows");
+    let version: String = env!("CARGO_PKG_VERSION")
+        .chars()
+        .map(|c| if c.is_ascii_alphanumeric() { c } else { '_' })
+        .collect();
+    for what in ["on", "start", "line"] {
+        let want = format!("{}vorn_trace_{version}_{what}", if underscore { "_" } else { "" });
+        if !obj.symbols.iter().any(|s| s.section.is_some() && s.name == want) {
+            problems.push(format!("the trace does not define {want}"));
+        }
+    }
+    Ok(problems)
 }
 
 #[test]

@@ -4,8 +4,10 @@
 //! ones, as edition 2021; a block with `fn main` is a program, any other a
 //! library.  The programs also run (the README's examples are complete
 //! programs, and the one that walks a section of its own really walks it),
-//! and must exit successfully, unless marked `no_run`.  README.md is read
-//! when the check runs, so an edited example is checked as it stands.
+//! and must exit successfully, unless marked `no_run`.  A block whose info
+//! string holds the word `output` (```` ```text output ````) is what the Rust
+//! program before it prints on stdout, exactly.  README.md is read when the
+//! check runs, so an edited example is checked as it stands.
 //!
 //! Two ways in, one set of rules:
 //!
@@ -63,6 +65,34 @@ impl Block {
     fn runs(&self) -> bool {
         self.is_program() && !self.words().contains(&"no_run")
     }
+
+    /// Whether it is the output of the Rust block before it.
+    fn is_output(&self) -> bool {
+        !self.is_rust() && self.words().contains(&"output")
+    }
+}
+
+/// The Rust examples of `blocks`, each with the output that the block after
+/// it shows, if one does; or what is wrong with the output blocks.
+fn examples(blocks: Vec<Block>) -> Result<Vec<(Block, Option<String>)>, String> {
+    let mut examples: Vec<(Block, Option<String>)> = Vec::new();
+    for block in blocks {
+        if block.is_rust() {
+            examples.push((block, None));
+        } else if block.is_output() {
+            match examples.last_mut() {
+                Some((program, shown @ None)) if program.runs() => *shown = Some(block.code),
+                _ => {
+                    return Err(format!(
+                        "the output block at line {} follows no Rust program that runs, or \
+                         one that has its output already",
+                        block.line
+                    ))
+                }
+            }
+        }
+    }
+    Ok(examples)
 }
 
 /// The fenced blocks of `text`, with their content moved left by the
@@ -109,8 +139,8 @@ fn output(mut command: Command) -> Output {
 fn check(readme: &Path, rustc: &Path, out: &Path, crate_args: &[OsString]) -> Vec<String> {
     let source =
         fs::read_to_string(readme).unwrap_or_else(|e| panic!("{}: {}", readme.display(), e));
-    let examples: Vec<Block> = match blocks(&source) {
-        Ok(blocks) => blocks.into_iter().filter(Block::is_rust).collect(),
+    let examples = match blocks(&source).and_then(examples) {
+        Ok(examples) => examples,
         Err(problem) => return vec![format!("{}: {}", readme.display(), problem)],
     };
     if examples.is_empty() {
@@ -120,7 +150,7 @@ fn check(readme: &Path, rustc: &Path, out: &Path, crate_args: &[OsString]) -> Ve
     let _ = fs::remove_dir_all(out);
     fs::create_dir_all(out).unwrap_or_else(|e| panic!("{}: {}", out.display(), e));
     let mut failures = Vec::new();
-    for block in &examples {
+    for (block, shown) in &examples {
         let name = format!("readme_line_{}", block.line);
         let what = format!(
             "README.md:{} (```{}, a {})",
@@ -156,6 +186,15 @@ fn check(readme: &Path, rustc: &Path, out: &Path, crate_args: &[OsString]) -> Ve
                     text(&ran.stdout),
                     text(&ran.stderr)
                 ));
+            } else if let Some(shown) = shown {
+                if text(&ran.stdout) != *shown {
+                    failures.push(format!(
+                        "{} prints, not what the README shows:\n{}\n  README:\n{}",
+                        what,
+                        text(&ran.stdout),
+                        shown
+                    ));
+                }
             }
         }
     }
@@ -261,6 +300,9 @@ fn blocks_are_read_as_a_markdown_reader_would() {
         "```rust,no_run",
         "pub fn main () {}",
         "```",
+        "```text output",
+        "shown",
+        "```",
     ]
     .join("\n");
     let found = blocks(&text).expect("the fences pair up");
@@ -271,6 +313,7 @@ fn blocks_are_read_as_a_markdown_reader_would() {
         (12, "toml", "[dependencies]\n", false, false, false),
         (15, "rust,compile_fail", "fn main() { x }\n", false, true, true),
         (18, "rust,no_run", "pub fn main () {}\n", true, true, false),
+        (21, "text output", "shown\n", false, false, false),
     ];
     let got: Vec<_> = found
         .iter()
@@ -278,4 +321,34 @@ fn blocks_are_read_as_a_markdown_reader_would() {
         .collect();
     assert_eq!(got, expected);
     assert!(blocks("```rust\nfn main() {}\n").is_err(), "an unclosed block is an error");
+    let outputs: Vec<bool> = found.iter().map(Block::is_output).collect();
+    assert_eq!(outputs, [false, false, false, false, false, true]);
+}
+
+/// An output block belongs to the Rust program just before it, which must
+/// run; any other is an error.
+#[cfg(test)]
+#[test]
+fn output_blocks_belong_to_the_program_before_them() {
+    let read = |lines: &[&str]| blocks(&lines.join("\n")).and_then(examples);
+    let program = ["```rust", "fn main() {}", "```"];
+    let output = ["```text output", "hi", "```"];
+    let library = ["```rust", "pub fn f() {}", "```"];
+    let not_run = ["```rust,no_run", "fn main() {}", "```"];
+    let text = ["```text", "hi", "```"];
+    let shown = |lines: &[&str]| -> Vec<Option<String>> {
+        read(lines).expect("the blocks pair up").into_iter().map(|(_, shown)| shown).collect()
+    };
+    assert_eq!(shown(&[&program[..], &output].concat()), [Some("hi\n".to_owned())]);
+    assert_eq!(shown(&[&program[..], &text, &output].concat()), [Some("hi\n".to_owned())]);
+    assert_eq!(shown(&[&program[..], &text].concat()), [None]);
+    assert_eq!(shown(&[&output[..], &program].concat()[3..]), [None]);
+    for wrong in [
+        [&output[..], &program].concat(),
+        [&library[..], &output].concat(),
+        [&not_run[..], &output].concat(),
+        [&program[..], &output, &output].concat(),
+    ] {
+        assert!(read(&wrong).is_err(), "{:?}", wrong);
+    }
 }

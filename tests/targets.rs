@@ -362,7 +362,7 @@ fn expected_forms(family: &Family, priority: bool) -> Vec<String> {
                 name = item.name
             ),
             Kind::Exit if family.apple => format!(
-                "#[used] #[allow(non_upper_case_globals, deprecated)] \
+                "#[used] #[allow(non_upper_case_globals, deprecated)] #[doc(hidden)] \
                  static {r}: unsafe extern \"C\" fn() = {{ #[allow(non_snake_case)] \
                  extern \"C\" fn {r}() {{ {once}#[allow(non_snake_case)] \
                  extern \"C\" fn {r}(_: *const u8) {{ {call} }} \
@@ -374,7 +374,7 @@ fn expected_forms(family: &Family, priority: bool) -> Vec<String> {
                 call = item.call
             ),
             Kind::Exit => format!(
-                "#[used] #[allow(non_upper_case_globals, deprecated)] \
+                "#[used] #[allow(non_upper_case_globals, deprecated)] #[doc(hidden)] \
                  static {r}: unsafe extern \"C\" fn() = {{ #[allow(non_snake_case)] \
                  extern \"C\" fn {r}() {{ {once}#[allow(non_snake_case)] \
                  extern \"C\" fn {r}() {{ {call} }} \

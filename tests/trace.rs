@@ -2,9 +2,10 @@
 //! functions with and without a priority, statics computed at load and one
 //! computed on first read inside a priority-101 function, exit functions,
 //! items in a submodule and in a `#![no_std]` library) is built with the
-//! feature and run with VORN_TRACE unset, empty, `1` and `0`: natively (built
-//! for another target, `VORN_TEST_TARGET`, for that target and through the
-//! emulator that `VORN_TEST_RUNNER` names, if any; see tests/runner), for
+//! feature and run with VORN_TRACE unset, empty, `1`, `0`, `false` and
+//! `yes`: natively (built for another target, `VORN_TEST_TARGET`, for that
+//! target and through the emulator that `VORN_TEST_RUNNER` names, if any;
+//! see tests/runner), for
 //! wasm32-wasip1 under node's WASI (tests/trace/run-wasi.mjs passes
 //! VORN_TRACE through), and for x86_64-pc-windows-gnu, built with rustc 1.63
 //! (the macro and the `vorn` rlib built by scripts/rustc-macro.sh), under
@@ -28,6 +29,13 @@
 //! The trace's writer is compiled, with warnings denied, for each system
 //! with a C library that it has code for (and whose standard library is
 //! installed), with and without `std`.
+//!
+//! The feature cannot break a crate that builds without it: in the
+//! workspace tests/trace/graph, a library's macros write start-up and exit
+//! functions with no `crate = ...` (and a static with one), another library
+//! turns on `vorn/trace`, and an application that depends on both, not on
+//! vorn, builds with warnings denied, runs, and traces the functions the
+//! first library's macros wrote.
 //!
 //! A platform whose tool (node; wine, Debian's rustc or the MinGW linker) is
 //! missing prints a `skipped: ...` line and passes.
@@ -110,8 +118,9 @@ struct Run {
 }
 
 impl Run {
+    /// Set to anything but nothing, `0` and `false`.
     fn traces(&self) -> bool {
-        self.setting.map_or(false, |value| !value.is_empty())
+        self.setting.map_or(false, |value| !["", "0", "false"].contains(&value))
     }
 
     fn describe(&self) -> String {
@@ -133,6 +142,9 @@ const RUNS: &[Run] = &[
     Run { setting: Some(""), stderr: Stderr::Read },
     Run { setting: Some("1"), stderr: Stderr::Read },
     Run { setting: Some("0"), stderr: Stderr::Read },
+    Run { setting: Some("false"), stderr: Stderr::Read },
+    // Longer than any value that turns it off.
+    Run { setting: Some("yes please"), stderr: Stderr::Read },
     // A trace line that cannot be written never ends the process.
     Run { setting: Some("1"), stderr: Stderr::Broken },
     Run { setting: Some("1"), stderr: Stderr::Closed },
@@ -668,4 +680,78 @@ fn trace_writer_builds_for_each_system() {
         }
     }
     assert!(failures.is_empty(), "{}", failures.join("\n"));
+}
+
+/// The application of tests/trace/graph: its own lines on stdout, in order.
+const GRAPH_LINES: &[&str] =
+    &["app: ranked start-up", "app: start-up", "app: main, LIMIT 64", "app: exit"];
+
+/// The trace lines it must write, and no others: event, name, priority.
+const GRAPH_TRACE: &[(&str, &str, Option<u32>)] = &[
+    (START_UP, "ranked", Some(300)),
+    (START_UP, "announce", None),
+    (AT_LOAD, "LIMIT", None),
+    (REGISTERED, "farewell", None),
+    (RAN, "farewell", None),
+];
+
+#[test]
+fn a_crate_that_turns_the_trace_on_breaks_no_other() {
+    let dir = fixture().join("graph");
+    let target = target_dir().join("graph");
+    let mut build = Command::new(cargo());
+    build
+        .current_dir(&dir)
+        .args(["build", "--quiet", "-p", "vorn-graph-app", "--target-dir"])
+        .arg(&target)
+        // The outer build's flags would take precedence over RUSTFLAGS.
+        .env_remove("CARGO_ENCODED_RUSTFLAGS")
+        .env_remove("CARGO_TARGET_DIR")
+        .env("RUSTFLAGS", "-D warnings");
+    succeed(build);
+    let exe = target.join("debug").join("vorn-graph-app");
+    let mut problems = Vec::new();
+    for setting in [None, Some("1"), Some("0"), Some("false")] {
+        let run = Run { setting, stderr: Stderr::Read };
+        let out = output(with_run(Command::new(&exe), &run));
+        let (stdout, stderr) =
+            (String::from_utf8_lossy(&out.stdout), String::from_utf8_lossy(&out.stderr));
+        let mut found = Vec::new();
+        if !out.status.success() {
+            found.push(format!("exit status {}", out.status));
+        }
+        if !stdout.lines().eq(GRAPH_LINES.iter().copied()) {
+            found.push(format!("expected {GRAPH_LINES:?} on stdout"));
+        }
+        let mut traced = Vec::new();
+        for (at, line) in stderr.lines().enumerate() {
+            match parse_trace(at, line) {
+                Some(t) if t.path == "vorn_graph_app" && t.file == "app/src/main.rs" => {
+                    traced.push((t.event, t.name, t.priority))
+                }
+                _ => found.push(format!("not a trace line of the application: {line:?}")),
+            }
+        }
+        let mut want: Vec<(&str, String, Option<u32>)> = if run.traces() {
+            GRAPH_TRACE
+                .iter()
+                .map(|&(event, name, priority)| (event, name.to_owned(), priority))
+                .collect()
+        } else {
+            Vec::new()
+        };
+        want.sort();
+        traced.sort();
+        if traced != want {
+            found.push(format!("trace lines {traced:?}, expected {want:?}"));
+        }
+        if !found.is_empty() {
+            problems.push(format!(
+                "{}:\n    {}\n  stdout:\n{stdout}\n  stderr:\n{stderr}",
+                run.describe(),
+                found.join("\n    ")
+            ));
+        }
+    }
+    assert!(problems.is_empty(), "tests/trace/graph:\n  {}", problems.join("\n  "));
 }

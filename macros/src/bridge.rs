@@ -13,6 +13,8 @@ extern "C" {
     fn vorn_expand(
         attr: u32,
         flags: u32,
+        version: *const u8,
+        version_len: usize,
         attr_input: *const u8,
         attr_len: usize,
         input: *const u8,
@@ -37,6 +39,12 @@ const STATUS_OK: i32 = 0;
 const STATUS_SYNTAX: i32 = 1;
 const STATUS_REFUSED: i32 = 2;
 const SYNTAX_HEADER_SIZE: usize = 4;
+
+/// This crate's version, which is the run-time crate's: `vorn` requires
+/// exactly this version of `vorn-macros`, and both are published together
+/// (tests/versions.rs checks the manifests).  Traced functions call the
+/// run-time crate's C symbols named with it.
+const VERSION: &str = env!("CARGO_PKG_VERSION");
 
 /// The deepest nesting of groups a template may have; the engine's own are
 /// a dozen deep.
@@ -332,6 +340,8 @@ pub(crate) fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenS
         vorn_expand(
             attr as u32,
             flags,
+            VERSION.as_ptr(),
+            VERSION.len(),
             args.records.as_ptr(),
             args.records.len(),
             flat.records.as_ptr(),

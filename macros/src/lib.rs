@@ -39,8 +39,9 @@ mod bridge;
 ///
 /// # On a static
 ///
-/// The initializer runs once at load time and need not be a constant
-/// expression. The static then dereferences to the value:
+/// The initializer runs once, at load time or at the static's first read if
+/// that comes earlier, and need not be a constant expression. The static
+/// dereferences to the value, and formats as it (`{:?}`, `{}`):
 ///
 /// ```
 /// use std::collections::HashMap;

@@ -227,3 +227,66 @@ fn words_keep_characters_beyond_ascii_whole() {
         assert_eq!(tools::words(line), *want, "words({:?})", line);
     }
 }
+
+// A failed tool's first error line: the compiler's own words, not the
+// notes around them.
+#[test]
+fn first_error_is_the_line_that_says_error() {
+    let cases: &[(&str, &str)] = &[
+        ("", ""),
+        ("\n  \n", ""),
+        (
+            "c++: error: unrecognized command-line option '-mfoo'\n",
+            "c++: error: unrecognized command-line option '-mfoo'",
+        ),
+        (
+            "In file included from a.cpp:1:\nb.h:3:1: error: expected ';'\nb.h:4:1: error: again\n",
+            "b.h:3:1: error: expected ';'",
+        ),
+        ("clang++: ERROR: x\r\n", "clang++: ERROR: x"),
+        ("cl : Command line warning D9002\nfatal: no\n", "cl : Command line warning D9002"),
+        ("\n\nsegmentation fault\n", "segmentation fault"),
+    ];
+    for (output, want) in cases {
+        assert_eq!(tools::first_error(output), *want, "first_error({:?})", output);
+    }
+}
+
+// The line that ends the build names the flags when a variable added some,
+// with the host's own variable when plain CXXFLAGS gave them.
+#[test]
+fn a_failure_names_the_flags_that_were_added() {
+    let error = "c++: error: unrecognized command-line option '-mfoo'";
+    // The variable that chose the tool, the flags' variable and value, the
+    // tool's first error line, and the line.
+    type Case<'a> = (&'a str, Option<(&'a str, &'a str)>, &'a str, &'a str);
+    let cases: &[Case] = &[
+        (
+            "CXX",
+            None,
+            error,
+            "vorn: `c++` failed (exit status: 1): c++: error: unrecognized command-line option \
+             '-mfoo'; set CXX to choose another",
+        ),
+        ("AR", None, "", "vorn: `ar` failed (exit status: 1); set AR to choose another"),
+        (
+            "CXX",
+            Some(("CXXFLAGS", " -mfoo -O2 ")),
+            error,
+            "vorn: `c++` failed (exit status: 1) with the flags of CXXFLAGS (`-mfoo -O2`): c++: \
+             error: unrecognized command-line option '-mfoo'; check CXXFLAGS (or set \
+             HOST_CXXFLAGS, which vorn reads first), or set CXX to choose another compiler",
+        ),
+        (
+            "HOST_CXX",
+            Some(("HOST_CXXFLAGS", "-mfoo")),
+            "",
+            "vorn: `c++` failed (exit status: 1) with the flags of HOST_CXXFLAGS (`-mfoo`); check \
+             HOST_CXXFLAGS, or set HOST_CXX to choose another compiler",
+        ),
+    ];
+    for (var, flags, error, want) in cases {
+        let tool = if *var == "AR" { "ar" } else { "c++" };
+        assert_eq!(tools::failure(tool, "exit status: 1", var, *flags, error), *want);
+    }
+}

@@ -1,4 +1,5 @@
-// `after` takes a path to a #[vorn] function, on a #[vorn] function.
+// `after` takes a path to a #[vorn] function, and `export` marks one, on
+// #[vorn] functions only.
 
 use vorn::{kesh, vorn};
 
@@ -18,6 +19,12 @@ fn exit_fn() {}
 
 #[vorn(export, anonymous)]
 fn both() {}
+
+#[vorn(export)]
+static EXPORTED: u32 = 0;
+
+#[kesh(export)]
+fn exported_exit() {}
 
 #[vorn]
 fn first() {}

@@ -12,6 +12,9 @@ fn with_value() {}
 #[kesh(anonymous, anonymous)]
 fn twice() {}
 
+#[vorn(anonymous = "yes")]
+fn anonymous_with_value() {}
+
 #[vorn(, unsafe)]
 fn leading_comma() {}
 

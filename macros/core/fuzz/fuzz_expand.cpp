@@ -160,6 +160,7 @@ void check_answer(std::uint32_t attr, std::uint32_t flags, const Tokens& args,
   opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
   opt.unsafe_spellings = (flags & VORN_FLAG_UNSAFE_SPELLINGS) != 0;
   opt.trace = (flags & VORN_FLAG_TRACE) != 0;
+  opt.version = vorn_records::kVersion;
   const vorn::Expansion e =
       vorn::expand(attr == VORN_ATTR_VORN ? vorn::Attr::Vorn : vorn::Attr::Kesh, args, input, opt);
   const std::int32_t want = e.status == vorn::Expansion::Status::Ok       ? VORN_OK

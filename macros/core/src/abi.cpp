@@ -87,8 +87,22 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
   return true;
 }
 
-Options options(std::uint32_t flags) {
+// A crate's version as cargo gives it: not empty, letters, digits and the
+// separators of a semantic version.
+bool is_version(const std::uint8_t* p, std::size_t n) {
+  if (n == 0 || !p) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t c = p[i];
+    const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                    c == '.' || c == '-' || c == '+';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+Options options(std::uint32_t flags, const std::uint8_t* version, std::size_t version_len) {
   Options opt;
+  opt.version.assign(reinterpret_cast<const char*>(version), version_len);
   opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
   opt.unsafe_spellings = (flags & VORN_FLAG_UNSAFE_SPELLINGS) != 0;
   opt.trace = (flags & VORN_FLAG_TRACE) != 0;
@@ -131,6 +145,7 @@ std::int32_t hand_over(const char (&msg)[N], std::int32_t status, std::uint8_t**
 }  // namespace vorn
 
 extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
+                                    const std::uint8_t* version, std::size_t version_len,
                                     const std::uint8_t* attr_input, std::size_t attr_len,
                                     const std::uint8_t* input, std::size_t input_len,
                                     std::uint8_t** output, std::size_t* output_len) {
@@ -141,6 +156,9 @@ extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
   try {
     Tokens attr_ts, ts;
     Str why;
+    if (!is_version(version, version_len)) {
+      return hand_over("malformed version", VORN_INTERNAL, output, output_len);
+    }
     if ((input_len && !input) || (attr_len && !attr_input) || attr > VORN_ATTR_KESH ||
         !decode(attr_input, attr_len, attr_ts, why) || !decode(input, input_len, ts, why)) {
       if (why.empty()) why = "bad arguments";
@@ -148,7 +166,8 @@ extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
                        VORN_INTERNAL, output, output_len);
     }
     const Expansion e =
-        expand(attr == VORN_ATTR_VORN ? Attr::Vorn : Attr::Kesh, attr_ts, ts, options(flags));
+        expand(attr == VORN_ATTR_VORN ? Attr::Vorn : Attr::Kesh, attr_ts, ts,
+               options(flags, version, version_len));
     switch (e.status) {
       case Expansion::Status::Ok: return hand_over(e.text, VORN_OK, output, output_len);
       case Expansion::Status::Syntax:

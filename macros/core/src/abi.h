@@ -3,7 +3,10 @@
  * Input: the attribute's tokens and the item's tokens, one run of records
  * each (abi.def: kind, flags, text; a group is an OPEN record, its contents
  * and a CLOSE record).  An identifier's text is as displayed (`r#` kept), a
- * punctuation's its one character, a literal's its source.
+ * punctuation's its one character, a literal's its source.  Beside them the
+ * caller's switches (flags) and the run-time crate's version (`version`,
+ * not empty, ASCII letters, digits, `.`, `-` and `+`: a crate version),
+ * which names the symbols that traced functions call.
  *
  * The answer, a status and a buffer:
  *   VORN_OK        an expansion as Rust source with holes: `$N` (N a
@@ -54,9 +57,9 @@ enum vorn_const {
 #undef VORN_DELIM
 #undef VORN_CONST
 
-int32_t vorn_expand(uint32_t attr, uint32_t flags, const uint8_t* attr_input, size_t attr_len,
-                    const uint8_t* input, size_t input_len, uint8_t** output,
-                    size_t* output_len);
+int32_t vorn_expand(uint32_t attr, uint32_t flags, const uint8_t* version, size_t version_len,
+                    const uint8_t* attr_input, size_t attr_len, const uint8_t* input,
+                    size_t input_len, uint8_t** output, size_t* output_len);
 void vorn_free(uint8_t* output, size_t output_len);
 
 #ifdef __cplusplus

@@ -41,18 +41,50 @@ Str trace_site(const Plan& plan) {
                      Put{"priority", to_str(plan.args.priority)}});
 }
 
-Str traced(const char* event, const Plan& plan, const Str& run) {
+Str extern_block(const Options& opt) {
+  return opt.unsafe_spellings ? "unsafe extern \"C\"" : "extern \"C\"";
+}
+
+Str trace_symbol(const Options& opt, const char* what) {
+  Str s = "vorn_trace_";
+  for (char c : opt.version) {
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    s += alnum ? c : '_';
+  }
+  return s + "_" + what;
+}
+
+// The strings go over as C strings: the event's and the name's literals,
+// the module path and the file as `concat!` makes them, each ending in NUL.
+Str traced(const char* event, const Plan& plan, const Options& opt, const Str& run) {
+  const Str on = trace_symbol(opt, "on"), start = trace_symbol(opt, "start"),
+            line = trace_symbol(opt, "line");
   return substitute(R"rs(
-    if @rt@::__private::trace::on() {
-        let $start = @rt@::__private::trace::start();
-        @run@
-        @rt@::__private::trace::line(@event@, @site@, $start);
-    } else {
-        @run@
+    {
+        @extern@ {
+            fn @on@() -> bool;
+            fn @start@() -> u64;
+            fn @line@(_: *const u8, _: *const u8, _: *const u8, _: *const u8, _: u32, _: u32,
+                      _: u64);
+        }
+        if unsafe { @on@() } {
+            let $start = unsafe { @start@() };
+            @run@
+            unsafe {
+                @line@(@event@.as_ptr(), ::core::concat!(::core::module_path!(), "\0").as_ptr(),
+                       @name@.as_ptr(), ::core::concat!(::core::file!(), "\0").as_ptr(),
+                       ::core::line!(), @priority@, $start)
+            };
+        } else {
+            @run@
+        }
     }
   )rs",
-                    {Put{"rt", plan.args.rt}, Put{"run", run}, Put{"event", str_literal(event)},
-                     Put{"site", trace_site(plan)}});
+                    {Put{"extern", extern_block(opt)}, Put{"on", on}, Put{"start", start},
+                     Put{"line", line}, Put{"run", run},
+                     Put{"event", "\"" + escape_str(Str(event)) + "\\0\""},
+                     Put{"name", "\"" + escape_str(plan.name) + "\\0\""},
+                     Put{"priority", to_str(plan.args.priority)}});
 }
 
 Str registration_static(const Plan& plan, const Options& opt, const Registration& r) {

@@ -28,11 +28,26 @@ Str reemitted_fn(const FnItem& f);
 // `$ident()`, inside `unsafe { }` when the function is unsafe.
 Str call_user_fn(const FnItem& f);
 
-// With the trace: `&Site { ... }`, the run-time crate's description of the
-// item; and `run` traced as `event`: written when the run ends, if tracing
-// is on.
+// `extern "C"` to open a block of foreign declarations, or in the
+// edition-2024 spelling `unsafe extern "C"`.
+Str extern_block(const Options& opt);
+
+// With the trace, a static: `&Site { ... }`, the run-time crate's
+// description of the item, which its storage keeps (the storage is the
+// run-time crate's `Lazy` anyway).
 Str trace_site(const Plan& plan);
-Str traced(const char* event, const Plan& plan, const Str& run);
+// With the trace, a function: `run` traced as `event`, its line written
+// when the run ends, if tracing is on.  It names nothing of the run-time
+// crate's: it declares the C functions that the crate defines for the
+// traced functions (trace_symbol) and calls them, so that a function
+// traces wherever the crate is linked, whatever path its own crate has to
+// the run-time crate, if any.
+Str traced(const char* event, const Plan& plan, const Options& opt, const Str& run);
+// The C symbol of the run-time crate's trace function `what` (`on`,
+// `start`, `line`): `vorn_trace_<version>_<what>`, the version with every
+// character but an ASCII letter or digit written `_` (0.1.0: `0_1_0`), so
+// that the run-time crates of two versions in one program do not clash.
+Str trace_symbol(const Options& opt, const char* what);
 
 // What tells the three registrations apart.
 struct Registration {

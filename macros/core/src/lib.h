@@ -33,6 +33,10 @@ struct Options {
   bool unsafe_spellings = false;
   // Each entry writes a line to stderr per event when VORN_TRACE is set.
   bool trace = false;
+  // The run-time crate's version, which the macro crate shares (the two are
+  // published in lockstep): the traced functions reach the trace's writer
+  // through C symbols named with it (trace_symbol, generate.h).
+  Str version;
 };
 
 // What an entry answers: an expansion (a template, see template.h), a

@@ -13,12 +13,6 @@ namespace vorn {
 
 namespace {
 
-// `extern "C"` to open a block of foreign declarations, or in the
-// edition-2024 spelling `unsafe extern "C"`.
-Str extern_block(const Options& opt) {
-  return opt.unsafe_spellings ? "unsafe extern \"C\"" : "extern \"C\"";
-}
-
 // Apple's registration: the shutdown function (or the traced one) with the
 // image's handle.
 Str cxa_register(const Str& function) {
@@ -29,24 +23,24 @@ Str cxa_register(const Str& function) {
 // With a trace, the C runtime gets a function that traces the shutdown
 // function's run, and the registration is traced too: `atexit`'s, or with
 // `cxa`, Apple's, whose functions take the null argument given there.
-Str traced_registration(const Plan& plan, bool cxa) {
+Str traced_registration(const Plan& plan, const Options& opt, bool cxa) {
   if (cxa) {
     return substitute(R"rs(
       extern "C" fn traced(_: *const u8) { @ran@ }
       @registered@
     )rs",
-                      {Put{"ran", traced("exit fn ran", plan,
+                      {Put{"ran", traced("exit fn ran", plan, opt,
                                          plan.entry + "(::core::ptr::null());")},
                        Put{"registered",
-                           traced("exit fn registered", plan, cxa_register("traced"))}});
+                           traced("exit fn registered", plan, opt, cxa_register("traced"))}});
   }
   return substitute(R"rs(
     extern "C" fn traced() { @ran@ }
     @registered@
   )rs",
-                    {Put{"ran", traced("exit fn ran", plan, plan.entry + "();")},
+                    {Put{"ran", traced("exit fn ran", plan, opt, plan.entry + "();")},
                      Put{"registered",
-                         traced("exit fn registered", plan, "unsafe { atexit(traced) };")}});
+                         traced("exit fn registered", plan, opt, "unsafe { atexit(traced) };")}});
 }
 
 }  // namespace
@@ -89,13 +83,13 @@ Str generate_shutdown(const Plan& plan, const Options& opt) {
                        Put{"kesh", plan.entry},
                        Put{"call", call_user_fn(f)},
                        Put{"extern", extern_block(opt)},
-                       Put{"register", opt.trace ? traced_registration(plan, false)
+                       Put{"register", opt.trace ? traced_registration(plan, opt, false)
                                                  : "unsafe { atexit(" + plan.entry + ") };"},
-                       Put{"cxa_register", opt.trace ? traced_registration(plan, true)
+                       Put{"cxa_register", opt.trace ? traced_registration(plan, opt, true)
                                                      : cxa_register(plan.entry)}});
   r.linker_used = false;
   r.snake_case = false;
-  r.doc_hidden = false;
+  r.doc_hidden = true;
   return guard(Attr::Kesh, plan.args) + reemitted_fn(f) + registration_static(plan, opt, r);
 }
 

@@ -36,7 +36,7 @@ Str entry_body(const Plan& plan, const Options& opt) {
     s += d.prefix + suffixed_hole(d.last, kSuffixEntry) + "();";
   }
   const Str call = call_user_fn(plan.item.fn) + ";";
-  return s + (opt.trace ? traced("start-up fn", plan, call) : call);
+  return s + (opt.trace ? traced("start-up fn", plan, opt, call) : call);
 }
 
 }  // namespace

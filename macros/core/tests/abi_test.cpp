@@ -27,6 +27,7 @@ vorn::Options options(std::uint32_t flags) {
   o.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
   o.unsafe_spellings = (flags & VORN_FLAG_UNSAFE_SPELLINGS) != 0;
   o.trace = (flags & VORN_FLAG_TRACE) != 0;
+  o.version = vorn_records::kVersion;
   return o;
 }
 
@@ -254,10 +255,14 @@ TEST(Abi, NullOutputPointersGetNoAnswer) {
   std::uint8_t sentinel = 0;
   std::uint8_t* out = &sentinel;
   std::size_t len = 77;
-  std::int32_t s = vorn_expand(VORN_ATTR_VORN, 0, nullptr, 0, good, kGood.size(), &out, nullptr);
+  const std::uint8_t* version = reinterpret_cast<const std::uint8_t*>(vorn_records::kVersion);
+  const std::size_t version_len = std::strlen(vorn_records::kVersion);
+  std::int32_t s = vorn_expand(VORN_ATTR_VORN, 0, version, version_len, nullptr, 0, good,
+                               kGood.size(), &out, nullptr);
   EXPECT_TRUE(s < VORN_OK || s > VORN_INTERNAL) << s;
   EXPECT_EQ(out, &sentinel);
-  s = vorn_expand(VORN_ATTR_VORN, 0, nullptr, 0, good, kGood.size(), nullptr, &len);
+  s = vorn_expand(VORN_ATTR_VORN, 0, version, version_len, nullptr, 0, good, kGood.size(),
+                  nullptr, &len);
   EXPECT_TRUE(s < VORN_OK || s > VORN_INTERNAL) << s;
   EXPECT_EQ(len, 77u);
   vorn_free(nullptr, 0);  // releasing nothing is harmless
@@ -278,9 +283,10 @@ TEST(Abi, EveryAnswerIsAFreshBufferForTheCaller) {
     std::uint8_t stale = 0;
     std::uint8_t* out = &stale;
     std::size_t len = 12345;
-    const std::int32_t s =
-        vorn_expand(c.attr, 0, nullptr, 0, reinterpret_cast<const std::uint8_t*>(c.input->data()),
-                    c.input->size(), &out, &len);
+    const std::int32_t s = vorn_expand(
+        c.attr, 0, reinterpret_cast<const std::uint8_t*>(vorn_records::kVersion),
+        std::strlen(vorn_records::kVersion), nullptr, 0,
+        reinterpret_cast<const std::uint8_t*>(c.input->data()), c.input->size(), &out, &len);
     EXPECT_GE(s, VORN_OK);
     EXPECT_LE(s, VORN_INTERNAL);
     ASSERT_NE(out, nullptr);
@@ -313,8 +319,54 @@ TEST(Abi, FlagsAreTheOptions) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.answer.bytes.find("#[used(linker)]") != std::string::npos, c.linker);
     EXPECT_EQ(c.answer.bytes.find("unsafe(link_section") != std::string::npos, c.forms);
-    EXPECT_EQ(c.answer.bytes.find("__private::trace") != std::string::npos, c.trace);
+    EXPECT_EQ(c.answer.bytes.find("vorn_trace_0_1_0_on") != std::string::npos, c.trace);
   }
+}
+
+// The version names the C symbols of the trace, each character that a
+// Rust name cannot hold written `_`; anything but a crate's version is a
+// fault of the caller.
+TEST(Abi, TheVersionNamesTheTraceSymbols) {
+  const std::string records = vorn_records::encode_input(lex_fragments("fn init() {}"));
+  const auto call = [&](const std::string& version, const std::uint8_t* at) {
+    std::uint8_t* out = nullptr;
+    std::size_t len = 0;
+    Answer a;
+    a.status = vorn_expand(VORN_ATTR_KESH, VORN_FLAG_TRACE, at, version.size(), nullptr, 0,
+                           reinterpret_cast<const std::uint8_t*>(records.data()), records.size(),
+                           &out, &len);
+    a.buffer = out != nullptr;
+    if (out) a.bytes.assign(reinterpret_cast<const char*>(out), len);
+    vorn_free(out, len);
+    return a;
+  };
+  const auto bytes = [](const std::string& s) {
+    return reinterpret_cast<const std::uint8_t*>(s.data());
+  };
+  const struct {
+    const char* version;
+    const char* symbol;
+  } good[] = {
+      {"0.1.0", "vorn_trace_0_1_0_"},
+      {"12.0.3", "vorn_trace_12_0_3_"},
+      {"1.0.0-rc.1+build-5", "vorn_trace_1_0_0_rc_1_build_5_"},
+  };
+  for (const auto& c : good) {
+    SCOPED_TRACE(c.version);
+    const Answer a = call(c.version, bytes(c.version));
+    ASSERT_EQ(a.status, VORN_OK) << a.bytes;
+    for (const char* what : {"on", "start", "line"}) {
+      EXPECT_NE(a.bytes.find(std::string(c.symbol) + what + "("), std::string::npos) << what;
+    }
+  }
+  for (const char* version : {"", "0.1.0 ", "0.1\n", "0_1_0", "0.1.0/x", "\xc3\xbc"}) {
+    SCOPED_TRACE(version);
+    const Answer a = call(version, bytes(version));
+    EXPECT_EQ(a.status, VORN_INTERNAL);
+    EXPECT_EQ(decoded(a).message, "malformed version");
+  }
+  const std::string some = "0.1.0";
+  EXPECT_EQ(call(some, nullptr).status, VORN_INTERNAL);
 }
 
 // Records of every kind and flag the bridge writes are read as the tokens

@@ -580,6 +580,7 @@ const char* const kShutdown = R"(
   %fn%
   #[used]
   #[allow(non_upper_case_globals, deprecated)]
+  #[doc(hidden)]
   __REGISTRATION__
   static %entry%: unsafe extern "C" fn() = {
       #[allow(non_snake_case)]
@@ -611,22 +612,39 @@ const char* const kShutdown = R"(
       %entry%
   };)";
 
-// What the trace changes.  The run-time crate's description of the item:
+// What the trace changes.  A static's storage keeps the run-time crate's
+// description of the item:
 const char* const kSite = R"(
   &%rt%::__private::trace::Site {
       name: "%name%", path: ::core::module_path!(), file: ::core::file!(),
       line: ::core::line!(), priority: %priority%,
   })";
 
-// `%run%` between two clock readings, and a line when tracing is on.
+// A function's `%run%` between two clock readings, and a line when tracing
+// is on, through the C functions that the run-time crate defines under
+// names of its version (here the tests' 0.1.0): no path to the crate.
 std::string traced(const char* event, const std::string& run) {
   std::string s = R"(
-    if %rt%::__private::trace::on() {
-        let $start = %rt%::__private::trace::start();
-        %run%
-        %rt%::__private::trace::line("%event%", %site%, $start);
-    } else {
-        %run%
+    {
+        %extern% {
+            fn vorn_trace_0_1_0_on() -> bool;
+            fn vorn_trace_0_1_0_start() -> u64;
+            fn vorn_trace_0_1_0_line(_: *const u8, _: *const u8, _: *const u8, _: *const u8,
+                                     _: u32, _: u32, _: u64);
+        }
+        if unsafe { vorn_trace_0_1_0_on() } {
+            let $start = unsafe { vorn_trace_0_1_0_start() };
+            %run%
+            unsafe {
+                vorn_trace_0_1_0_line("%event%\0".as_ptr(),
+                                      ::core::concat!(::core::module_path!(), "\0").as_ptr(),
+                                      "%name%\0".as_ptr(),
+                                      ::core::concat!(::core::file!(), "\0").as_ptr(),
+                                      ::core::line!(), %priority%, $start)
+            };
+        } else {
+            %run%
+        }
     })";
   s = replace_all(s, "%run%", run);
   return replace_all(s, "%event%", event);
@@ -637,6 +655,7 @@ Options options(bool used_linker, bool unsafe_spellings, bool trace) {
   o.used_linker = used_linker;
   o.unsafe_spellings = unsafe_spellings;
   o.trace = trace;
+  o.version = "0.1.0";
   return o;
 }
 
@@ -1121,10 +1140,10 @@ TEST(LinkSection, AnythingButOneStringLiteralAloneIsRefused) {
 }
 
 // ---------------------------------------------------------------------------
-// The run-time crate's path, `crate = ...`: the static's storage and the
-// trace name it.
+// The run-time crate's path, `crate = ...`: the static's storage names it,
+// with its trace; functions take it and name it nowhere, traced or not.
 
-TEST(Crate, NamesTheRuntimeCrateOfTheStorageAndTheTrace) {
+TEST(Crate, NamesTheRuntimeCrateOfTheStorageOnly) {
   const struct {
     const char* args;
     const char* rt;       // the path as it comes back
@@ -1155,7 +1174,9 @@ TEST(Crate, NamesTheRuntimeCrateOfTheStorageAndTheTrace) {
     } expansions[] = {
         {Attr::Vorn, "static X: u8 = 1;", false},
         {Attr::Vorn, "static X: u8 = 1;", true},
+        {Attr::Vorn, "fn init() {}", false},
         {Attr::Vorn, "fn init() {}", true},
+        {Attr::Kesh, "fn init() {}", false},
         {Attr::Kesh, "fn init() {}", true},
     };
     for (const auto& e : expansions) {
@@ -1175,7 +1196,7 @@ TEST(Crate, NamesTheRuntimeCrateOfTheStorageAndTheTrace) {
       for (std::size_t at = uses_marked.find("__rt__"); at != std::string::npos;
            at = uses_marked.find("__rt__", at + 1))
         ++uses;
-      EXPECT_GT(uses, 0u);
+      EXPECT_EQ(uses > 0, is_static);
       for (std::int32_t from : r.resolved.from) {
         from_attribute += from >= static_cast<std::int32_t>(r.input.size());
       }

@@ -176,7 +176,12 @@ Forms forms(const vorn::Resolved& r, bool unsafe_spellings) {
            << (opt.unsafe_spellings ? "a spelling before 2024" : "a 2024 spelling") << " at `"
            << f.first_mismatch << "`";
   if (f.sections == 0) return ::testing::AssertionFailure() << "no section at all";
-  const int blocks = a == Attr::Kesh ? 2 : 0;
+  // The exit registration's two; with the trace, one for each traced run:
+  // a start-up function's, and an exit function's run and registration on
+  // either exit list.  A static's trace is its storage's.
+  const bool is_static = text.find("::Lazy::load(") != std::string::npos;
+  const int traced_runs = a == Attr::Kesh ? 4 : is_static ? 0 : 1;
+  const int blocks = (a == Attr::Kesh ? 2 : 0) + (opt.trace ? traced_runs : 0);
   if (f.blocks != blocks)
     return ::testing::AssertionFailure() << f.blocks << " foreign blocks, want " << blocks;
   if (f.spelled_2024 + f.spelled_before != f.blocks + f.sections)
@@ -200,6 +205,7 @@ vorn::Options options(int flags) {
   opt.used_linker = (flags & 1) != 0;
   opt.unsafe_spellings = (flags & 2) != 0;
   opt.trace = (flags & 4) != 0;
+  opt.version = vorn_records::kVersion;
   return opt;
 }
 

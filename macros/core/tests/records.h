@@ -14,6 +14,10 @@
 
 namespace vorn_records {
 
+// The version that the calls below hand over, as the bridge hands over its
+// crate's.
+constexpr const char* kVersion = "0.1.0";
+
 inline void put32(std::string& o, std::uint32_t v) {
   for (int k = 0; k < 4; ++k) o.push_back(static_cast<char>((v >> (8 * k)) & 0xffu));
 }
@@ -160,7 +164,9 @@ inline Answer call(std::uint32_t attr, std::uint32_t flags, const std::uint8_t* 
   Answer a;
   std::uint8_t* out = nullptr;
   std::size_t out_len = 0;
-  a.status = vorn_expand(attr, flags, args, args_len, input, len, &out, &out_len);
+  const std::string version = kVersion;
+  a.status = vorn_expand(attr, flags, reinterpret_cast<const std::uint8_t*>(version.data()),
+                         version.size(), args, args_len, input, len, &out, &out_len);
   a.buffer = out != nullptr;
   if (out) a.bytes.assign(reinterpret_cast<const char*>(out), out_len);
   vorn_free(out, out_len);

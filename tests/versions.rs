@@ -1,0 +1,68 @@
+//! The two crates go out in lockstep: `vorn-macros` writes expansions for
+//! the `vorn` of its own version (a traced function calls the run-time
+//! crate's C symbols named with that version, which the macro takes from
+//! its own manifest), so both manifests carry one version, `vorn` requires
+//! exactly that version of `vorn-macros`, and the symbols that src/trace.rs
+//! defines carry it.
+
+use std::fs;
+use std::path::Path;
+
+fn read(path: &str) -> String {
+    let path = Path::new(env!("CARGO_MANIFEST_DIR")).join(path);
+    fs::read_to_string(&path).unwrap_or_else(|e| panic!("{}: {}", path.display(), e))
+}
+
+/// The value of `key = "value"` in the `[package]` table of a manifest.
+fn package_value(manifest: &str, key: &str) -> Option<String> {
+    let mut table = "";
+    for line in manifest.lines().map(str::trim) {
+        if line.starts_with('[') {
+            table = line;
+        } else if table == "[package]" {
+            let rest = line.strip_prefix(key).map(str::trim_start);
+            if let Some(value) = rest.and_then(|r| r.strip_prefix('=')) {
+                return Some(value.trim().trim_matches('"').to_owned());
+            }
+        }
+    }
+    None
+}
+
+/// The version as the engine writes it into the trace's symbols.
+fn symbol_version(version: &str) -> String {
+    version.chars().map(|c| if c.is_ascii_alphanumeric() { c } else { '_' }).collect()
+}
+
+#[test]
+fn both_crates_carry_one_version() {
+    let root = read("Cargo.toml");
+    let macros = read("macros/Cargo.toml");
+    let version = package_value(&root, "version").expect("vorn's version");
+    assert_eq!(version, env!("CARGO_PKG_VERSION"));
+    assert_eq!(package_value(&macros, "version").as_deref(), Some(version.as_str()));
+    let requirement = format!("vorn-macros = {{ version = \"={}\", path = \"macros\" }}", version);
+    assert!(
+        root.lines().any(|line| line.trim() == requirement),
+        "Cargo.toml does not require exactly this version of vorn-macros: {}",
+        requirement
+    );
+}
+
+#[test]
+fn the_trace_symbols_carry_the_version() {
+    let source = read("src/trace.rs");
+    let version = symbol_version(env!("CARGO_PKG_VERSION"));
+    let mut defined: Vec<String> = source
+        .split("fn vorn_trace_")
+        .skip(1)
+        .map(|rest| rest[..rest.find('(').expect("a parameter list")].to_owned())
+        .collect();
+    defined.sort();
+    let mut want: Vec<String> =
+        ["line", "on", "start"].iter().map(|what| format!("{}_{}", version, what)).collect();
+    want.sort();
+    assert_eq!(defined, want, "the functions `vorn_trace_...` of src/trace.rs");
+    let no_mangle = source.matches("#[no_mangle]").count();
+    assert_eq!(no_mangle, want.len(), "each of them #[no_mangle], and nothing else");
+}

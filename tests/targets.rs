@@ -346,7 +346,7 @@ fn expected_forms(family: &Family, priority: bool) -> Vec<String> {
             Kind::Startup => format!(
                 "#[doc(hidden)] #[allow(non_upper_case_globals, dead_code)] \
                  pub(crate) const {n}___rust_vorn___rank: u32 = {{ let rank: u32 = {level}; rank }}; \
-                 #[doc(hidden)] #[allow(non_snake_case)] #[inline(never)] \
+                 #[doc(hidden)] #[allow(non_snake_case, deprecated)] #[inline(never)] \
                  pub(crate) fn {n}___rust_vorn___entry() {{ {DONE} {call}; }} \
                  {used_fn} #[allow(non_upper_case_globals, non_snake_case, deprecated)] #[doc(hidden)] \
                  static {r}: unsafe extern \"C\" fn() = {{ #[allow(non_snake_case)] \

@@ -52,7 +52,7 @@ Str generate_startup_fn(const Plan& plan, const Options& opt) {
     #[allow(non_upper_case_globals, dead_code)]
     @vis@ const @rank@: u32 = @rank_value@;
     #[doc(hidden)]
-    #[allow(non_snake_case)]
+    #[allow(non_snake_case, deprecated)]
     #[inline(never)]
     @startup@
     @vis@ fn @entry@() { @body@ }

@@ -531,7 +531,7 @@ const char* const kStartupFn = R"(
   #[allow(non_upper_case_globals, dead_code)]
   %vis% const %name%___rust_vorn___rank: u32 = { let $rank: u32 = %level%; %checks% $rank };
   #[doc(hidden)]
-  #[allow(non_snake_case)]
+  #[allow(non_snake_case, deprecated)]
   #[inline(never)]
   __STARTUP__
   %vis% fn %name%___rust_vorn___entry() {

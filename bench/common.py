@@ -72,13 +72,13 @@ def cpu_model():
     return platform.processor() or "(unknown)"
 
 
-def vorn_revision(short=False):
-    """The commit of the vorn being measured, and whether its sources differ
-    from it."""
+def vorn_revision(short=False, root=ROOT):
+    """The commit of the vorn being measured (the one at `root`), and whether
+    its sources differ from it."""
     fmt = "%h" if short else "%h %cs %s"
-    head = first_line(["git", "-C", ROOT, "log", "-1", f"--format={fmt}"])
+    head = first_line(["git", "-C", root, "log", "-1", f"--format={fmt}"])
     try:
-        dirty = subprocess.run(["git", "-C", ROOT, "status", "--porcelain", "--", *VORN_SOURCES],
+        dirty = subprocess.run(["git", "-C", root, "status", "--porcelain", "--", *VORN_SOURCES],
                                capture_output=True, text=True, check=True).stdout.strip()
     except (OSError, subprocess.CalledProcessError):
         return head

@@ -130,9 +130,9 @@ mod c_symbols {
         priority: u32,
         start: u64,
     ) {
-        // SAFETY: the expansion hands over NUL-terminated literals.
-        let (event, path, name, file) =
-            unsafe { (text(event), text(path), text(name), text(file)) };
+        // The expansion hands over NUL-terminated literals.  (No `unsafe`
+        // blocks inside an `unsafe fn`: rustc 1.63 calls them unused.)
+        let (event, path, name, file) = (text(event), text(path), text(name), text(file));
         super::line(event, &Site { name, path, file, line, priority }, start);
     }
 
@@ -144,13 +144,12 @@ mod c_symbols {
     /// `p` points at such a string.
     unsafe fn text(p: *const u8) -> &'static str {
         let mut len = 0;
-        // SAFETY: the string goes on up to its NUL.
-        while unsafe { *p.add(len) } != 0 {
+        // The string goes on up to its NUL.
+        while *p.add(len) != 0 {
             len += 1;
         }
-        // SAFETY: the `len` bytes before the NUL, which live on.
-        let bytes = unsafe { core::slice::from_raw_parts(p, len) };
-        core::str::from_utf8(bytes).unwrap_or("?")
+        // The `len` bytes before the NUL, which live on.
+        core::str::from_utf8(core::slice::from_raw_parts(p, len)).unwrap_or("?")
     }
 }
 
@@ -166,12 +165,12 @@ unsafe fn c_value_turns_on(p: *const u8) -> bool {
         return false;
     }
     let mut len = 0;
-    // SAFETY: the string goes on up to its NUL; nothing past it is read.
-    while len < 6 && unsafe { *p.add(len) } != 0 {
+    // The string goes on up to its NUL; nothing past it is read.
+    while len < 6 && *p.add(len) != 0 {
         len += 1;
     }
-    // SAFETY: the `len` bytes read above.
-    turns_on(unsafe { core::slice::from_raw_parts(p, len) })
+    // The `len` bytes read above.
+    turns_on(core::slice::from_raw_parts(p, len))
 }
 
 struct Line {

@@ -1,6 +1,6 @@
 // The run-time crate named by other paths: a module that re-exports it, a
 // renamed extern crate, a string, a path through `self`.  Start-up functions
-// and exit functions without the trace need no run-time crate at all.
+// and exit functions need no run-time crate at all, with the trace or without.
 mod rt {
     pub use vorn::*;
 }

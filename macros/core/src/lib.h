@@ -33,6 +33,10 @@ struct Options {
   bool unsafe_spellings = false;
   // Each entry writes a line to stderr per event when VORN_TRACE is set.
   bool trace = false;
+  // The compiler lets a panic unwind out of an `extern "C"` function
+  // (before rustc 1.81, which aborts there): the re-emitted function stops
+  // the unwinding itself, with a guard that aborts.
+  bool unwind_guard = false;
 };
 
 // What an entry answers: an expansion (a template, see template.h), a

@@ -91,7 +91,8 @@ static FLAKY: u32 = {
 
 // Where the last panic said it happened.
 static REPORTED: Mutex<Option<(String, u32)>> = Mutex::new(None);
-// Where the read that closed a cycle stands.
+// Where the read that closed a cycle stands: the initializer's one line
+// notes its own place, then reads the static.
 static CYCLE_READ: Mutex<Option<(&'static str, u32)>> = Mutex::new(None);
 
 #[vorn(link_section = "vorn_panics_never_run")]

@@ -28,9 +28,11 @@
 // `cc` crate, which knows how to find MSVC.  bench/README.md has what each
 // choice here costs or saves a clean build.
 //
-// `$RUSTC --version`, run beside the C++ compile, sets `vorn_unsafe_extern`
-// for rustc 1.82 and later (declared to the cfg check from 1.80, which has
-// it).  Nothing here needs a newer compiler than the oldest one the README
+// `$RUSTC --version`, run beside the C++ compile, sets `vorn_extern_c_aborts`
+// for rustc 1.81 and later, which abort a panic that would unwind out of an
+// `extern "C"` function (older ones get the expansions' own guard), and
+// `vorn_unsafe_extern` for 1.82 and later (both declared to the cfg check
+// from 1.80, which has it).  Nothing here needs a newer compiler than the oldest one the README
 // names, and the script stays small: cargo compiles it first, before anything
 // else of the crate can start.
 

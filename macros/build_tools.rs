@@ -286,18 +286,29 @@ pub fn groups(sizes: &[usize], jobs: usize) -> Vec<usize> {
 }
 
 /// What build.rs tells cargo, given what `rustc --version` printed: the cfg
-/// `vorn_unsafe_extern` from rustc 1.82, which takes `unsafe extern` blocks,
-/// declared to the cfg check from 1.80, whose cargo knows the directive.
-/// Nothing for an older compiler or an answer that names no release.
-pub fn cfg_directives(version: &str) -> &'static [&'static str] {
-    const BOTH: [&str; 2] =
-        ["cargo:rustc-check-cfg=cfg(vorn_unsafe_extern)", "cargo:rustc-cfg=vorn_unsafe_extern"];
-    match rustc_version(version) {
-        Some((1, minor)) if minor >= 82 => &BOTH,
-        Some((1, minor)) if minor >= 80 => &BOTH[..1],
-        Some((major, _)) if major > 1 => &BOTH,
-        _ => &[],
+/// `vorn_extern_c_aborts` from rustc 1.81, which aborts a panic that would
+/// unwind out of an `extern "C"` function, and `vorn_unsafe_extern` from
+/// 1.82, which takes `unsafe extern` blocks; both declared to the cfg check
+/// from 1.80, whose cargo knows the directive.  Nothing for an older compiler
+/// or an answer that names no release.
+pub fn cfg_directives(version: &str) -> Vec<&'static str> {
+    let minor = match rustc_version(version) {
+        Some((1, minor)) => minor,
+        Some((major, _)) if major > 1 => u32::MAX,
+        _ => return Vec::new(),
+    };
+    let mut directives = Vec::new();
+    if minor >= 80 {
+        directives.push("cargo:rustc-check-cfg=cfg(vorn_extern_c_aborts)");
+        directives.push("cargo:rustc-check-cfg=cfg(vorn_unsafe_extern)");
     }
+    if minor >= 81 {
+        directives.push("cargo:rustc-cfg=vorn_extern_c_aborts");
+    }
+    if minor >= 82 {
+        directives.push("cargo:rustc-cfg=vorn_unsafe_extern");
+    }
+    directives
 }
 
 /// The release that `rustc --version` names, as (major, minor):

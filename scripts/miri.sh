@@ -4,9 +4,12 @@
 # before `main` as the loader does and fails on undefined behaviour in the
 # code the attributes generate: a registration pointer whose type does not
 # match the function it points to, a read of the storage before it is
-# written.  The nightly is pinned in tests/miri/rust-toolchain.toml
-# (scripts/prerequisites.sh checks that it is installed with miri and
-# rust-src).  MIRIFLAGS, when set, is passed on.
+# written, a read of a value that another thread's store is not ordered
+# before.  It runs once per seed, each seed another interleaving of the
+# program's threads: VORN_MIRI_SEEDS of them (default 32), unless MIRIFLAGS
+# picks the seeds itself.  The nightly is pinned in
+# tests/miri/rust-toolchain.toml (scripts/prerequisites.sh checks that it is
+# installed with miri and rust-src).  MIRIFLAGS, when set, is passed on.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 fixture="$root/tests/miri"
@@ -19,6 +22,13 @@ cargo_bin="$(rustup which --toolchain "$toolchain" cargo)"
 PATH="$(dirname "$cargo_bin"):$PATH"
 export PATH RUSTUP_TOOLCHAIN="$toolchain"
 export CARGO_TARGET_DIR="${CARGO_TARGET_DIR:-$root/target}/miri-fixture"
+
+flags="${MIRIFLAGS:-}"
+case " $flags " in
+  *" -Zmiri-seed="* | *" -Zmiri-many-seeds"*) ;;
+  *) flags="$flags -Zmiri-many-seeds=0..${VORN_MIRI_SEEDS:-32}" ;;
+esac
+export MIRIFLAGS="${flags# }"
 
 cd "$fixture"
 cargo miri setup

@@ -4,10 +4,12 @@
 # the library with each combination of its `std` and `trace` features; the
 # editions fixture (tests/editions/fixture, with its own build.rs) built with
 # them as a crate of each edition that compiler knows, with warnings denied,
-# runs correctly; and the README's Rust examples build with warnings denied
-# and its programs run (tests/readme.rs, built by the same compiler as a
-# program); a cycle of `after` dependencies and one at a later priority are
-# refused at compile time.  The editions and the output are the ones tests/editions.rs
+# runs correctly; the panics fixture (tests/panics/) built with it aborts
+# with the panic's message, as tests/panics.rs, built by it too, checks; the
+# README's Rust examples build with warnings denied and its programs run
+# (tests/readme.rs, built by the same compiler as a program); and a cycle of
+# `after` dependencies and one at a later priority are refused at compile
+# time.  The editions and the output are the ones tests/editions.rs
 # uses: a package tests/editions/e<edition> per edition, and
 # tests/editions/fixture/expected-output.  An edition the compiler does not
 # know (2024 for rustc 1.63) is left to that test.
@@ -75,6 +77,23 @@ for package in "$root"/tests/editions/e[0-9]*/; do
     sed 's/^/    /' "$dir/stderr.txt"
   fi
 done
+
+# A panic in start-up and exit code, and the locations of the cycle and
+# poison panics: the fixture of tests/panics.rs built with this compiler, and
+# that test built by it too, running the fixture.
+mkdir -p "$out/panics"
+if "$rustc" --edition 2021 --crate-type bin --crate-name vorn_panics_fixture -D warnings \
+  "${with_vorn[@]}" -o "$out/panics/vorn-panics-fixture" "$root/tests/panics/src/main.rs" &&
+  CARGO_MANIFEST_DIR="$root" "$rustc" --edition 2021 --test --crate-name panics -D warnings \
+    -o "$out/panics/panics-test" "$root/tests/panics.rs" &&
+  VORN_PANICS_PROGRAM="$out/panics/vorn-panics-fixture" "$out/panics/panics-test" --quiet \
+    >"$out/panics/test.txt" 2>&1; then
+  echo "msrv: rustc $version, panics in start-up and exit code ... ok"
+else
+  failed=$((failed + 1))
+  echo "msrv: rustc $version, panics in start-up and exit code ... FAILED"
+  sed 's/^/    /' "$out/panics/test.txt" 2>/dev/null || true
+fi
 
 # The README's examples, each as its own crate.
 if "$rustc" --edition 2021 --crate-type bin --crate-name readme -D warnings \

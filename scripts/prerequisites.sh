@@ -127,8 +127,8 @@ need engine,sanitize,fuzz apt ninja-build "ninja" have ninja
 need engine,sanitize apt libgtest-dev "GoogleTest" test -f /usr/include/gtest/gtest.h
 need sanitize,fuzz apt clang "clang++" have clang++
 need fuzz apt libclang-rt-14-dev "clang's libFuzzer runtime" fuzzer_runtime
-need windows apt wine "wine" have wine
-need windows apt gcc-mingw-w64-x86-64 "x86_64-w64-mingw32-gcc" have x86_64-w64-mingw32-gcc
+need crate,windows apt wine "wine" have wine
+need crate,windows apt gcc-mingw-w64-x86-64 "x86_64-w64-mingw32-gcc" have x86_64-w64-mingw32-gcc
 need platforms apt qemu-user "qemu-aarch64, qemu-arm and qemu-riscv64" \
   eval 'have qemu-aarch64 && have qemu-arm && have qemu-riscv64'
 # Debian's cross compilers, each with its sysroot (the C library it links
@@ -144,16 +144,22 @@ for entry in aarch64-linux-gnu:arm64:aarch64 i686-linux-gnu:i386:i686 \
 done
 need platforms apt libc6-i386 "the i386 loader and C library, to run i686 programs" i386_runtime
 need platforms apt lib32gcc-s1 "the i386 libgcc_s, to run i686 programs" i386_libgcc
-need platforms apt nodejs "node 18.17 or newer with node:wasi" node_wasi
-need msrv,windows apt rustc "$old_rustc at rustc $msrv, the crate's rust-version" old_rustc_version
-need windows apt libstd-rust-dev-windows "the x86_64-pc-windows-gnu std of $old_rustc" windows_std
+need crate,platforms apt nodejs "node 18.17 or newer with node:wasi" node_wasi
+need crate,msrv,windows apt rustc "$old_rustc at rustc $msrv, the crate's rust-version" old_rustc_version
+need crate,windows apt libstd-rust-dev-windows "the x86_64-pc-windows-gnu std of $old_rustc" windows_std
 need lints,crate,miri,platforms rustup-init - "cargo" have cargo
 need lints rustup clippy "cargo clippy" cargo clippy --version
 need lints rustup rustfmt "cargo fmt" cargo fmt --version
 for target in x86_64-unknown-linux-musl i686-unknown-linux-gnu aarch64-unknown-linux-gnu \
   armv7-unknown-linux-gnueabihf riscv64gc-unknown-linux-gnu wasm32-wasip1 wasm32-wasip2 \
   wasm32-unknown-unknown; do
-  need platforms rustup-target "$target" "the $target standard library" rustup_target "$target"
+  # tests/trace.rs builds the trace's writer for musl and WebAssembly, and
+  # runs a WASI program.
+  case "$target" in
+    *-linux-musl | wasm32-*) users=crate,platforms ;;
+    *) users=platforms ;;
+  esac
+  need "$users" rustup-target "$target" "the $target standard library" rustup_target "$target"
 done
 # The compiler's objects for targets nothing here runs, read with
 # llvm-objdump (tests/objects.rs), and a target without an operating system

@@ -3,10 +3,11 @@
 # run-time library for x86_64-pc-windows-gnu (see rustc-macro.sh), then, for
 # that target, the programs in tests/windows: a program with every form of
 # both attributes, and a DLL with a small C host that loads and unloads it,
-# all with warnings denied.  Runs them under Wine, in a prefix of its own,
-# and compares the events they record (events.txt, written through the C
-# runtime) and their exit status with what Windows does.  Any difference
-# fails the stage.
+# all with warnings denied, and the program of tests/panics.rs.  Runs them
+# under Wine, in a prefix of its own, and compares the events they record
+# (events.txt, written through the C runtime), the panics program's output,
+# and their exit status with what Windows does.  Any difference fails the
+# stage.
 #
 #   VORN_OLD_RUSTC   a rustc with the std for x86_64-pc-windows-gnu
 #                    (default /usr/bin/rustc)
@@ -162,6 +163,66 @@ host: plugin_value 655007
 host: before FreeLibrary
 exit: plugin_stop
 host: after FreeLibrary, unmapped" "$work/loader.exe" plugin.dll
+
+# A panic in start-up or exit code (the program of tests/panics.rs): the
+# process aborts, which Wine reports as exit status 9, and nothing after the
+# panic runs: not main, nor what follows a catch_unwind around a start-up or
+# shutdown function that main calls, or around a static's load work.  Before
+# main, rustc 1.63's std cannot write the message (see the README); after it,
+# stderr has it.  A panic caught at load time leaves its static poisoned,
+# and the cycle and poison panics report the read that found the static so.
+win_rustc --crate-type bin --crate-name vorn_panics_fixture "$root/tests/panics/src/main.rs"
+# panics_case MODE STATUS STDOUT [STDERR]: VORN_PANIC_IN=MODE; stdout must be
+# STDOUT (unless it is `-`) and stderr hold STDERR.
+panics_case() {
+  local mode="$1" want_status="$2" want="$3" message="${4:-}" status=0 got
+  local dir="$work/run/panics-${1//[^A-Za-z0-9]/-}"
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  (cd "$dir" && VORN_PANIC_IN="$mode" RUST_BACKTRACE=0 timeout "$wine_timeout" \
+    wine "$work/vorn_panics_fixture.exe" >stdout.txt 2>stderr.txt) || status=$?
+  got="$(tr -d '\r' <"$dir/stdout.txt")"
+  [ "$want" != - ] || want="$got"
+  if [ "$status" = "$want_status" ] && [ "$got" = "$want" ] &&
+    { [ -z "$message" ] || grep -qF -- "$message" "$dir/stderr.txt"; }; then
+    echo "windows: panics, VORN_PANIC_IN=$mode ... ok"
+    return
+  fi
+  failed=$((failed + 1))
+  echo "windows: panics, VORN_PANIC_IN=$mode ... FAILED: exit status $status, expected $want_status"
+  echo "  stdout, expected (<) and written (>):"
+  diff <(printf '%s\n' "$want") <(printf '%s\n' "$got") | sed 's/^/    /' || true
+  [ -z "$message" ] || echo "  stderr should hold: $message"
+  tail -n 20 "$dir/stderr.txt" | sed 's/^/    stderr: /'
+}
+ran="main ran, limit 64"
+panics_case "" 0 "$ran"
+panics_case fn 9 ""
+panics_case static 9 ""
+panics_case exit 9 "$ran" "shutdown function fails: log closed"
+panics_case "call fn" 9 "" "start-up function fails: no config"
+panics_case "call exit" 9 "" "shutdown function fails: log closed"
+panics_case load 9 "" "late static fails: no data"
+panics_case caught 0 "caught at load: flaky initializer fails
+read in main: #[vorn] static \`FLAKY\` is poisoned: its initializer panicked
+$ran"
+# Each line: "MESSAGE: reported at FILE:LINE, read at FILE:LINE", the same.
+panics_case locations 0 -
+located=0
+while IFS= read -r line; do
+  line="${line%$'\r'}"
+  if [[ "$line" =~ ^"#[vorn] static \`CYCLE\` "(was read while|is poisoned).*": reported at "([^,]*main\.rs:[0-9]+)", read at "(.*)$ ]] &&
+    [ "${BASH_REMATCH[2]}" = "${BASH_REMATCH[3]}" ]; then
+    located=$((located + 1))
+  fi
+done <"$work/run/panics-locations/stdout.txt"
+if [ "$located" = 3 ]; then
+  echo "windows: panics, the cycle and poison panics report the reads ... ok"
+else
+  failed=$((failed + 1))
+  echo "windows: panics, the cycle and poison panics report the reads ... FAILED:"
+  sed 's/^/    /' "$work/run/panics-locations/stdout.txt"
+fi
 
 if [ "$failed" -ne 0 ]; then
   echo "windows: $failed case(s) failed (logs in $work/run)" >&2

@@ -6,7 +6,7 @@
 
 use core::cell::UnsafeCell;
 use core::mem::MaybeUninit;
-use core::sync::atomic::{AtomicU32, AtomicUsize, Ordering};
+use core::sync::atomic::{AtomicU32, Ordering};
 
 use crate::sys;
 
@@ -27,7 +27,11 @@ const POISONED: u32 = 2;
 /// its own static, directly or through others, panics with "#[vorn] static
 /// `NAME` was read while its initializer was running"; if the initializer
 /// panics, that reader gets the panic and every later read panics with
-/// "#[vorn] static `NAME` is poisoned: its initializer panicked".
+/// "#[vorn] static `NAME` is poisoned: its initializer panicked". Both panics
+/// name the read (its file and line) that found the static so. The cycle is
+/// the reading thread's own: an initializer that waits for another thread
+/// that reads the same static waits forever, as with the standard library's
+/// `LazyLock`.
 ///
 /// [vorn]: crate::vorn
 ///
@@ -43,7 +47,7 @@ const POISONED: u32 = 2;
 /// ```
 pub struct Lazy<T> {
     state: AtomicU32,
-    owner: AtomicUsize,
+    owner: sys::Owner,
     value: UnsafeCell<MaybeUninit<T>>,
     init: fn() -> T,
     name: &'static str,
@@ -62,7 +66,7 @@ impl<T> Lazy<T> {
     pub const fn new(init: fn() -> T, name: &'static str) -> Lazy<T> {
         Lazy {
             state: AtomicU32::new(EMPTY),
-            owner: AtomicUsize::new(0),
+            owner: sys::Owner::new(),
             value: UnsafeCell::new(MaybeUninit::uninit()),
             init,
             name,
@@ -78,19 +82,24 @@ impl<T> Lazy<T> {
         Lazy { site: Some(site), ..Lazy::new(init, site.name) }
     }
 
-    /// The start-up entry's work: computes the value unless a read has.
-    /// (Not a method: nothing of the static's own type may hide a method of
-    /// the value's.)
+    /// The start-up entry's work: computes the value if nothing has begun
+    /// to.  A static that a read has stored, that another thread computes,
+    /// or whose initializer panicked (a start-up function may have caught
+    /// that panic) is left as it is.  (Not a method: nothing of the static's
+    /// own type may hide a method of the value's.)
     #[doc(hidden)]
     #[inline]
     pub fn load(this: &Lazy<T>) {
-        if this.state.load(Ordering::Acquire) != STORED {
+        // Only a hint: claiming the computation is what orders.
+        if this.state.load(Ordering::Relaxed) == EMPTY {
             Lazy::compute_at_load(this);
         }
     }
 
-    // The start-up entry's slow path.  A panic cannot leave an entry (it is
-    // `extern "C"`), so nothing that calls this needs a landing pad.
+    // The start-up entry's slow path.  An initializer's panic never unwinds
+    // out of it: the slow path aborts first (see `Poison`), on compilers that
+    // would let it unwind out of an `extern "C"` function too.  Being
+    // `extern "C"`, it needs no landing pad in the entries that call it.
     #[cold]
     #[inline(never)]
     extern "C" fn compute_at_load(this: &Lazy<T>) {
@@ -98,6 +107,7 @@ impl<T> Lazy<T> {
     }
 
     #[inline]
+    #[track_caller]
     fn get(this: &Lazy<T>) -> &T {
         if this.state.load(Ordering::Acquire) != STORED {
             Lazy::compute(this, false);
@@ -108,6 +118,7 @@ impl<T> Lazy<T> {
 
     #[cold]
     #[inline(never)]
+    #[track_caller]
     fn compute(this: &Lazy<T>, at_load: bool) {
         let init = this.init;
         let slot = this.value.get();
@@ -125,7 +136,9 @@ impl<T> Lazy<T> {
 
 impl<T> core::ops::Deref for Lazy<T> {
     type Target = T;
+    // The read's location is what the cycle and poison panics report.
     #[inline]
+    #[track_caller]
     fn deref(&self) -> &T {
         Lazy::get(self)
     }
@@ -140,26 +153,37 @@ struct How {
 }
 
 // Marks the static poisoned, and wakes its waiters, if the initializer
-// unwinds.
-struct Poison<'a>(&'a AtomicU32);
+// unwinds (it is forgotten otherwise).  In the start-up entry it then ends
+// the process: the panic's message is written, and the panic must not
+// unwind into the loader.
+struct Poison<'a> {
+    state: &'a AtomicU32,
+    at_load: bool,
+}
 
 impl Drop for Poison<'_> {
     fn drop(&mut self) {
-        if self.0.load(Ordering::Relaxed) == RUNNING {
-            self.0.store(POISONED, Ordering::SeqCst);
+        if self.state.load(Ordering::Relaxed) == RUNNING {
+            self.state.store(POISONED, Ordering::SeqCst);
             sys::wake();
+        }
+        if self.at_load {
+            sys::abort();
         }
     }
 }
 
-// Runs `write` if this thread is the first to find the static empty;
-// otherwise waits until another thread has stored it.  Returns once the
-// value is stored, or panics: a cycle, a poisoned static.
-fn slow(state: &AtomicU32, owner: &AtomicUsize, how: &How, write: &mut dyn FnMut()) {
+// Runs `write` if this thread is the first to find the static empty.
+// Otherwise, on a read, waits until another thread has stored it; the
+// start-up entry leaves it alone.  Returns once the value is stored (or at
+// load, once it is not empty), or panics at the caller's read: a cycle, a
+// poisoned static.
+#[track_caller]
+fn slow(state: &AtomicU32, owner: &sys::Owner, how: &How, write: &mut dyn FnMut()) {
     let me = sys::current_thread();
     if state.compare_exchange(EMPTY, RUNNING, Ordering::Acquire, Ordering::Acquire).is_ok() {
-        owner.store(me, Ordering::Relaxed);
-        let poison = Poison(state);
+        owner.set(me);
+        let poison = Poison { state, at_load: how.at_load };
         #[cfg(feature = "trace")]
         let traced = how
             .site
@@ -180,16 +204,19 @@ fn slow(state: &AtomicU32, owner: &AtomicUsize, how: &How, write: &mut dyn FnMut
         }
         return;
     }
-    let _ = how.at_load;
+    if how.at_load {
+        return;
+    }
     loop {
         match state.load(Ordering::Acquire) {
             STORED => return,
             RUNNING => {
                 // Only the computing thread itself has written its name here.
-                if owner.load(Ordering::Relaxed) == me {
-                    cycle(how.name);
+                match owner.of(me) {
+                    sys::Whose::Mine => cycle(how.name),
+                    sys::Whose::BeforeFork => forked(how.name),
+                    sys::Whose::Another => sys::wait(state, RUNNING),
                 }
-                sys::wait(state, RUNNING);
             }
             _ => poisoned(how.name),
         }
@@ -198,14 +225,28 @@ fn slow(state: &AtomicU32, owner: &AtomicUsize, how: &How, write: &mut dyn FnMut
 
 #[cold]
 #[inline(never)]
+#[track_caller]
 fn cycle(name: &str) -> ! {
     panic!("#[vorn] static `{}` was read while its initializer was running", name)
 }
 
 #[cold]
 #[inline(never)]
+#[track_caller]
 fn poisoned(name: &str) -> ! {
     panic!("#[vorn] static `{}` is poisoned: its initializer panicked", name)
+}
+
+// A thread of a forked child whose name is the one that a thread of the
+// parent computing the static had (see `sys::Owner`).
+#[cold]
+#[inline(never)]
+#[track_caller]
+fn forked(name: &str) -> ! {
+    panic!(
+        "#[vorn] static `{}` was read in a process forked while its initializer was running",
+        name
+    )
 }
 
 /// Formats the value as `{:?}` of `&*STATIC` does, flags and all, computing

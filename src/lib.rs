@@ -87,11 +87,14 @@
 //!   `main` to have run (a logger, an async runtime, command-line parsing by a
 //!   framework) do not belong there.
 //! * A panic cannot unwind out of a load-time function, nor out of a shutdown
-//!   function: both are `extern "C"`. With rustc 1.81 and later the process
-//!   prints the panic's message and aborts, before `main` (after it, for a
-//!   shutdown function). With rustc 1.63 to 1.80 the panic unwinds out of the
-//!   `extern "C"` function, which is undefined behaviour: there, keep start-up
-//!   and exit code from panicking.
+//!   function: both are `extern "C"`. The process prints the panic's message
+//!   and aborts, before `main` (after it, for a shutdown function), with
+//!   every supported compiler: rustc 1.81 and later abort a panic that would
+//!   leave an `extern "C"` function, and for older ones the attribute gives
+//!   the function a guard that aborts. The same holds when your code calls
+//!   such a function, inside `catch_unwind` too. A panic that start-up code
+//!   catches itself is its own: around a static's first read it leaves the
+//!   static poisoned, and the static's load-time entry leaves it so.
 //! * Without a priority there is **no order** among start-up items, neither
 //!   within a crate nor between crates, nor among shutdown functions. A
 //!   `#[vorn]` static that is read before its start-up entry has run is

@@ -1,29 +1,104 @@
 // What a static's slow path needs of the system: a name for the running
-// thread, and a way to wait until another thread has computed a value.
+// thread, a way to wait until another thread has computed a value, and a way
+// to end the process.
 //
-// With `std`: the running thread is the address of a thread-local byte, and
+// With `std`: the running thread is a number that a thread takes on its
+// first use, never given twice in a process or its forked children, and
 // waiters sleep on one condition variable that every static shares (no lock
 // is taken and nothing is signalled while nobody waits).  Without it, the C
 // library names the thread and waiters back off: a short spin, then the C
 // library's yield, then sleeps of growing length.  A target with neither an
 // operating system nor threads is taken to run one thread.
+//
+// After `fork`, the child's one thread is the one that forked.  A static
+// that another thread of the parent was computing stays running for ever in
+// the child, and a thread of the child that reads it waits for ever, as with
+// the standard library's lazy statics.  Without `std` on Unix, where a new
+// thread of the child may get the name that the parent's computing thread
+// had, the owner's process tells such a thread from the owner itself, and
+// it panics with a message naming the fork instead of the cycle.
 
-use core::sync::atomic::AtomicU32;
-#[cfg(feature = "std")]
-use core::sync::atomic::{AtomicUsize, Ordering};
+use core::sync::atomic::{AtomicU32, AtomicUsize, Ordering};
+
+/// Which thread computes a static: set by the thread that claims the
+/// computation, read by threads that find the static running.  A reader
+/// that sees an older name than the owner's is another thread all the same;
+/// only the owner itself must see its own name, which it wrote.  Where names
+/// repeat across a fork, the owner's process is kept beside its name.
+pub struct Owner {
+    thread: AtomicUsize,
+    #[cfg(all(not(feature = "std"), unix))]
+    process: AtomicU32,
+}
+
+/// Whose computation a reader meets.
+pub enum Whose {
+    /// The reader's own: its initializer reads its own static.
+    Mine,
+    /// Another thread's, which the reader waits for.
+    Another,
+    /// A thread of the parent process whose name the reader has.
+    #[cfg_attr(not(all(not(feature = "std"), unix)), allow(dead_code))]
+    BeforeFork,
+}
+
+impl Owner {
+    pub const fn new() -> Owner {
+        Owner {
+            thread: AtomicUsize::new(0),
+            #[cfg(all(not(feature = "std"), unix))]
+            process: AtomicU32::new(0),
+        }
+    }
+
+    /// Records `me`, the running thread, as the owner.
+    pub fn set(&self, me: usize) {
+        self.thread.store(me, Ordering::Relaxed);
+        #[cfg(all(not(feature = "std"), unix))]
+        self.process.store(imp::process(), Ordering::Relaxed);
+    }
+
+    /// Whose computation the running thread `me` meets.
+    pub fn of(&self, me: usize) -> Whose {
+        if self.thread.load(Ordering::Relaxed) != me {
+            return Whose::Another;
+        }
+        #[cfg(all(not(feature = "std"), unix))]
+        if self.process.load(Ordering::Relaxed) != imp::process() {
+            return Whose::BeforeFork;
+        }
+        Whose::Mine
+    }
+}
 
 #[cfg(feature = "std")]
 mod imp {
     use super::*;
+    use std::cell::Cell;
     use std::sync::{Condvar, Mutex, PoisonError};
 
     std::thread_local! {
-        // Never dropped (a byte), so reachable in every thread's whole life.
-        static ME: u8 = const { 0 };
+        // This thread's number, 0 until its first use.  Nothing to drop, so
+        // reachable in every thread's whole life.
+        static ME: Cell<usize> = const { Cell::new(0) };
     }
+    // The next number.  A forked child copies it, so its new threads get
+    // numbers that no thread of the parent had.
+    static NEXT: AtomicUsize = AtomicUsize::new(1);
 
     pub fn current_thread() -> usize {
-        ME.with(|me| me as *const u8 as usize)
+        ME.with(|me| {
+            let mut id = me.get();
+            if id == 0 {
+                id = NEXT.fetch_add(1, Ordering::Relaxed);
+                me.set(id);
+            }
+            id
+        })
+    }
+
+    pub fn abort() -> ! {
+        std::process::abort()
     }
 
     static LOCK: Mutex<()> = Mutex::new(());
@@ -56,8 +131,12 @@ mod imp {
 #[cfg(not(feature = "std"))]
 mod imp {
     use super::*;
-    use core::sync::atomic::Ordering;
 
+    #[cfg(any(windows, unix, target_os = "wasi"))]
+    extern "C" {
+        #[link_name = "abort"]
+        fn c_abort() -> !;
+    }
     #[cfg(windows)]
     extern "system" {
         fn GetCurrentThreadId() -> u32;
@@ -76,6 +155,23 @@ mod imp {
         #[cfg_attr(target_os = "netbsd", link_name = "__libc_thr_yield")]
         fn sched_yield() -> i32;
         fn usleep(microseconds: u32) -> i32;
+        #[cfg(unix)]
+        fn getpid() -> i32;
+    }
+
+    #[cfg(unix)]
+    pub fn process() -> u32 {
+        unsafe { getpid() as u32 }
+    }
+
+    #[cfg(any(windows, unix, target_os = "wasi"))]
+    pub fn abort() -> ! {
+        unsafe { c_abort() }
+    }
+    // Without a C library: a panic while the initializer's panic unwinds.
+    #[cfg(not(any(windows, unix, target_os = "wasi")))]
+    pub fn abort() -> ! {
+        panic!("a #[vorn] static's initializer panicked at load time")
     }
 
     #[cfg(windows)]
@@ -135,4 +231,4 @@ mod imp {
     pub fn wake() {}
 }
 
-pub use imp::{current_thread, wait, wake};
+pub use imp::{abort, current_thread, wait, wake};

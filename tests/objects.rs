@@ -26,16 +26,17 @@
 //!
 //! The fixture is compiled with `-D warnings`, in Rust 2024 where the macro
 //! writes its 2024 forms (rustc 1.82 and later), else in Rust 2021.  A target
-//! whose standard library is not installed is skipped with a line saying so;
-//! `rustup target add` brings it.
+//! whose standard library is not installed is skipped with a line saying so
+//! (under CI the test fails instead, see tests/skip); `rustup target add`
+//! brings it.
 
 use std::collections::BTreeSet;
-use std::io::Write;
 use std::path::{Path, PathBuf};
 use std::process::Command;
 use std::sync::Mutex;
 
 mod macro_lib;
+mod skip;
 use macro_lib::{unsafe_spellings, vorn_dylib};
 
 #[derive(Clone, Copy, PartialEq, Debug)]
@@ -639,8 +640,7 @@ fn objects_register_their_entries_and_call_the_c_runtime() {
     let mut builds = Vec::new();
     for target in TARGETS {
         if !has_std(&tools, target.triple) {
-            // Past the test harness's capture: a skip is seen in every run.
-            let _ = writeln!(std::io::stderr(), "skipped: no std for {}", target.triple);
+            skip::skip(&format!("{}: no standard library installed", target.triple));
             continue;
         }
         targets.push(target);

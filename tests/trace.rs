@@ -38,17 +38,21 @@
 //! first library's macros wrote.
 //!
 //! A platform whose tool (node; wine, Debian's rustc or the MinGW linker) is
-//! missing prints a `skipped: ...` line and passes.
+//! missing prints a `skipped: ...` line and passes, except under CI, where it
+//! fails (see tests/skip).
 
 #![cfg(target_os = "linux")]
 
 mod runner;
+mod skip;
 
 use std::io::Write;
 use std::os::unix::io::{FromRawFd, OwnedFd};
 use std::os::unix::process::CommandExt;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
+
+use skip::skip;
 
 /// One item of the fixture and the events it traces.
 struct Item {
@@ -520,11 +524,6 @@ fn have(program: &str) -> bool {
     Command::new(program).arg("--version").output().map_or(false, |o| o.status.success())
 }
 
-/// A line that libtest shows without `--nocapture`.
-fn skipped(why: &str) {
-    writeln!(std::io::stdout(), "skipped: {why}").expect("write to stdout");
-}
-
 #[test]
 fn traced_natively() {
     let target = std::env::var("VORN_TEST_TARGET").ok().filter(|t| !t.is_empty());
@@ -537,7 +536,7 @@ fn traced_natively() {
 #[test]
 fn traced_under_node_wasi() {
     if !have("node") {
-        return skipped("wasm32-wasip1 under node's WASI: node not found");
+        return skip("wasm32-wasip1 under node's WASI: node not found");
     }
     let program = cargo_build(Some("wasm32-wasip1")).join("vorn-trace-fixture.wasm");
     check_program("wasm32-wasip1 under node's WASI", |run| {
@@ -563,7 +562,7 @@ fn traced_under_wine_built_by_rustc_1_63() {
     let linker = "x86_64-w64-mingw32-gcc";
     for tool in ["wine", rustc.as_str(), linker] {
         if !have(tool) {
-            return skipped(&format!("x86_64-pc-windows-gnu under Wine: {tool} not found"));
+            return skip(&format!("x86_64-pc-windows-gnu under Wine: {tool} not found"));
         }
     }
     let out = target_dir().join("windows");
@@ -647,7 +646,7 @@ fn trace_writer_builds_for_each_system() {
         .iter()
         .partition(|t| sysroot.join("lib/rustlib").join(t).join("lib").is_dir());
     if !missing.is_empty() {
-        skipped(&format!("the trace's writer for {missing:?}: no standard library installed"));
+        skip(&format!("the trace's writer for {missing:?}: no standard library installed"));
     }
     if installed.is_empty() {
         return;

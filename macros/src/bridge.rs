@@ -35,6 +35,7 @@ const FLAG_JOINT: u8 = 1;
 const FLAG_USED_LINKER: u32 = 1;
 const FLAG_UNSAFE_SPELLINGS: u32 = 2;
 const FLAG_TRACE: u32 = 4;
+const FLAG_UNWIND_GUARD: u32 = 8;
 const STATUS_OK: i32 = 0;
 const STATUS_SYNTAX: i32 = 1;
 const STATUS_REFUSED: i32 = 2;
@@ -333,6 +334,9 @@ pub(crate) fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenS
     if cfg!(feature = "trace") {
         flags |= FLAG_TRACE;
     }
+    if !cfg!(vorn_extern_c_aborts) {
+        flags |= FLAG_UNWIND_GUARD;
+    }
     let mut answer = Answer { ptr: std::ptr::null_mut(), len: 0 };
     // SAFETY: the engine reads both record runs only for the call and hands
     // back a buffer that `answer` releases.
@@ -411,6 +415,7 @@ mod tests {
             ("FLAG_USED_LINKER", FLAG_USED_LINKER as i64),
             ("FLAG_UNSAFE_SPELLINGS", FLAG_UNSAFE_SPELLINGS as i64),
             ("FLAG_TRACE", FLAG_TRACE as i64),
+            ("FLAG_UNWIND_GUARD", FLAG_UNWIND_GUARD as i64),
             ("OK", STATUS_OK as i64),
             ("SYNTAX", STATUS_SYNTAX as i64),
             ("REFUSED", STATUS_REFUSED as i64),

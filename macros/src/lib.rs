@@ -74,6 +74,14 @@ mod bridge;
 ///   that reader, and every later read panics with "#[vorn] static `NAME` is
 ///   poisoned: its initializer panicked".
 ///
+/// Both panics report the read that found the static so (`*NAME` or
+/// `NAME.method()` in your code) as their location. The cycle is the reading
+/// thread's own: an initializer that waits for another thread which reads
+/// the same static waits for ever, as with the standard library's `LazyLock`.
+/// The static's load-time entry computes it only if nothing has begun to: a
+/// static that is stored, being computed, or poisoned (a start-up function
+/// may have caught its initializer's panic) is left as it is.
+///
 /// Once the value is stored, a read is one atomic load and a branch. The
 /// static's type is what a plain static's would be: `&str` and
 /// `Option<&[u8]>` mean `'static` references, and the type must be `Sync`.

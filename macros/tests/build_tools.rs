@@ -184,18 +184,22 @@ fn units_groups_and_the_compilers_release() {
     }
 
     // What `rustc --version` printed, and what build.rs tells cargo.
-    const CHECK: &str = "cargo:rustc-check-cfg=cfg(vorn_unsafe_extern)";
-    const CFG: &str = "cargo:rustc-cfg=vorn_unsafe_extern";
+    const CHECK_ABORTS: &str = "cargo:rustc-check-cfg=cfg(vorn_extern_c_aborts)";
+    const CHECK_UNSAFE: &str = "cargo:rustc-check-cfg=cfg(vorn_unsafe_extern)";
+    const ABORTS: &str = "cargo:rustc-cfg=vorn_extern_c_aborts";
+    const UNSAFE: &str = "cargo:rustc-cfg=vorn_unsafe_extern";
+    let all: &[&str] = &[CHECK_ABORTS, CHECK_UNSAFE, ABORTS, UNSAFE];
     let releases: &[(&str, &[&str])] = &[
         ("rustc 1.63.0\n", &[]),
         ("rustc 1.79.0 (129f3b996 2024-06-10)\n", &[]),
-        ("rustc 1.80.0-beta.3 (1b6e2e3e2 2024-07-01)\n", &[CHECK]),
-        ("rustc 1.81.0 (eeb90cda1 2024-09-04)\n", &[CHECK]),
-        ("rustc 1.82.0 (f6e511eec 2024-10-15)\n", &[CHECK, CFG]),
-        ("rustc 1.97.0-nightly (59807616e 2026-05-19)\nbinary: rustc\n", &[CHECK, CFG]),
-        ("rustc 1.100.0", &[CHECK, CFG]),
-        ("rustc 2.0.0", &[CHECK, CFG]),
-        // No release named: the forms every compiler takes.
+        ("rustc 1.80.0-beta.3 (1b6e2e3e2 2024-07-01)\n", &[CHECK_ABORTS, CHECK_UNSAFE]),
+        ("rustc 1.81.0 (eeb90cda1 2024-09-04)\n", &[CHECK_ABORTS, CHECK_UNSAFE, ABORTS]),
+        ("rustc 1.82.0 (f6e511eec 2024-10-15)\n", all),
+        ("rustc 1.97.0-nightly (59807616e 2026-05-19)\nbinary: rustc\n", all),
+        ("rustc 1.100.0", all),
+        ("rustc 2.0.0", all),
+        // No release named: the forms every compiler takes, and the guard
+        // that every compiler needs.
         ("", &[]),
         ("error: no such command", &[]),
         ("cargo 1.95.0 (f2d3ce0bd 2026-03-21)", &[]),

@@ -106,6 +106,7 @@ Options options(std::uint32_t flags, const std::uint8_t* version, std::size_t ve
   opt.used_linker = (flags & VORN_FLAG_USED_LINKER) != 0;
   opt.unsafe_spellings = (flags & VORN_FLAG_UNSAFE_SPELLINGS) != 0;
   opt.trace = (flags & VORN_FLAG_TRACE) != 0;
+  opt.unwind_guard = (flags & VORN_FLAG_UNWIND_GUARD) != 0;
   return opt;
 }
 

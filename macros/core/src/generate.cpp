@@ -16,13 +16,41 @@ Str generate(const Plan& plan, const Tokens& item_tokens, const Options& opt) {
   return plan.args.anonymous ? "const _: () = {" + items + "};" : items;
 }
 
-Str reemitted_fn(const FnItem& f) {
+Str reemitted_fn(const FnItem& f, const Options& opt) {
   Str s = attrs(f.attrs);
   if (f.const_kw >= 0) s += hole(f.const_kw);
   if (f.unsafe_kw >= 0) s += hole(f.unsafe_kw);
   s += f.extern_kw >= 0 ? hole(f.extern_kw) : Str(" extern ");
   s += f.abi >= 0 ? hole(f.abi) : Str(" \"C\" ");
-  return s + " fn " + hole(f.name) + "()" + hole(f.body);
+  s += " fn " + hole(f.name) + "()";
+  if (!opt.unwind_guard) return s + hole(f.body);
+  // The guard is dropped only by unwinding (it is forgotten after the
+  // call), and its drop panics again, which aborts.  The nested function
+  // keeps the body's `return`s and its unsafety, and is the one name the
+  // body sees (the guard's type is declared in a block of its own);
+  // `::$core` resolves as in the macro's edition, also in crates of 2015.
+  Str qualifiers;
+  if (f.const_kw >= 0) qualifiers += "const ";
+  if (f.unsafe_kw >= 0) qualifiers += "unsafe ";
+  return s + substitute(R"rs({
+    @qualifiers@ fn $__vorn_body() @body@
+    let $unwinding = {
+        struct $Unwinding;
+        impl ::$core::ops::Drop for $Unwinding {
+            fn drop(&mut self) {
+                ::$core::panic!("panic in a function that cannot unwind");
+            }
+        }
+        $Unwinding
+    };
+    @call@
+    ::$core::mem::forget($unwinding);
+  })rs",
+                        {Put{"qualifiers", qualifiers}, Put{"body", hole(f.body)},
+                         Put{"call", f.unsafe_kw >= 0
+                                         ? "#[allow(unused_unsafe)] let () = unsafe { "
+                                           "$__vorn_body() };"
+                                         : "$__vorn_body();"}});
 }
 
 Str call_user_fn(const FnItem& f) {

@@ -22,8 +22,10 @@ Str generate_shutdown(const Plan& plan, const Options& opt);
 
 // The user's function as both attributes re-emit it:
 // `$attrs $constness $unsafety extern $abi fn $ident() $block`, with "C"
-// where no ABI string was written.
-Str reemitted_fn(const FnItem& f);
+// where no ABI string was written.  With `opt.unwind_guard` the block is
+// the body of a nested Rust function that the re-emitted one calls under a
+// guard: a panic that would unwind out of it aborts the process instead.
+Str reemitted_fn(const FnItem& f, const Options& opt);
 // The call of the user's function in a generated function's body:
 // `$ident()`, inside `unsafe { }` when the function is unsafe.
 Str call_user_fn(const FnItem& f);

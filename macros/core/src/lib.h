@@ -37,6 +37,10 @@ struct Options {
   // published in lockstep): the traced functions reach the trace's writer
   // through C symbols named with it (trace_symbol, generate.h).
   Str version;
+  // The compiler lets a panic unwind out of an `extern "C"` function
+  // (before rustc 1.81, which aborts there): the re-emitted function stops
+  // the unwinding itself, with a guard that aborts.
+  bool unwind_guard = false;
 };
 
 // What an entry answers: an expansion (a template, see template.h), a

@@ -90,7 +90,7 @@ Str generate_shutdown(const Plan& plan, const Options& opt) {
   r.linker_used = false;
   r.snake_case = false;
   r.doc_hidden = true;
-  return guard(Attr::Kesh, plan.args) + reemitted_fn(f) + registration_static(plan, opt, r);
+  return guard(Attr::Kesh, plan.args) + reemitted_fn(f, opt) + registration_static(plan, opt, r);
 }
 
 }  // namespace vorn

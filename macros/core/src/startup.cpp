@@ -66,7 +66,7 @@ Str generate_startup_fn(const Plan& plan, const Options& opt) {
   r.linker_used = true;
   r.snake_case = true;
   r.doc_hidden = true;
-  return guard(Attr::Vorn, plan.args) + reemitted_fn(f) + hidden + registration_static(plan, opt, r);
+  return guard(Attr::Vorn, plan.args) + reemitted_fn(f, opt) + hidden + registration_static(plan, opt, r);
 }
 
 // The public static is the run-time crate's storage, which computes the

@@ -28,6 +28,7 @@ vorn::Options options(std::uint32_t flags) {
   o.unsafe_spellings = (flags & VORN_FLAG_UNSAFE_SPELLINGS) != 0;
   o.trace = (flags & VORN_FLAG_TRACE) != 0;
   o.version = vorn_records::kVersion;
+  o.unwind_guard = (flags & VORN_FLAG_UNWIND_GUARD) != 0;
   return o;
 }
 
@@ -43,7 +44,8 @@ const std::uint32_t kAllFlags[] = {
     VORN_FLAG_USED_LINKER,
     VORN_FLAG_UNSAFE_SPELLINGS,
     VORN_FLAG_TRACE,
-    VORN_FLAG_USED_LINKER | VORN_FLAG_UNSAFE_SPELLINGS | VORN_FLAG_TRACE,
+    VORN_FLAG_UNWIND_GUARD,
+    VORN_FLAG_USED_LINKER | VORN_FLAG_UNSAFE_SPELLINGS | VORN_FLAG_TRACE | VORN_FLAG_UNWIND_GUARD,
 };
 
 // Every status of the C++ entry crosses the boundary as its own answer:
@@ -308,18 +310,21 @@ TEST(Abi, FlagsAreTheOptions) {
   const Answer linker = vorn_records::call(VORN_ATTR_VORN, VORN_FLAG_USED_LINKER, records);
   const Answer forms = vorn_records::call(VORN_ATTR_VORN, VORN_FLAG_UNSAFE_SPELLINGS, records);
   const Answer trace = vorn_records::call(VORN_ATTR_VORN, VORN_FLAG_TRACE, records);
-  for (const Answer* a : {&plain, &linker, &forms, &trace}) ASSERT_EQ(a->status, VORN_OK);
+  const Answer guard = vorn_records::call(VORN_ATTR_VORN, VORN_FLAG_UNWIND_GUARD, records);
+  for (const Answer* a : {&plain, &linker, &forms, &trace, &guard}) ASSERT_EQ(a->status, VORN_OK);
   const struct {
     const Answer& answer;
-    bool linker, forms, trace;
-  } cases[] = {{plain, false, false, false},
-               {linker, true, false, false},
-               {forms, false, true, false},
-               {trace, false, false, true}};
+    bool linker, forms, trace, guard;
+  } cases[] = {{plain, false, false, false, false},
+               {linker, true, false, false, false},
+               {forms, false, true, false, false},
+               {trace, false, false, true, false},
+               {guard, false, false, false, true}};
   for (const auto& c : cases) {
     EXPECT_EQ(c.answer.bytes.find("#[used(linker)]") != std::string::npos, c.linker);
     EXPECT_EQ(c.answer.bytes.find("unsafe(link_section") != std::string::npos, c.forms);
     EXPECT_EQ(c.answer.bytes.find("vorn_trace_0_1_0_on") != std::string::npos, c.trace);
+    EXPECT_EQ(c.answer.bytes.find("__vorn_body") != std::string::npos, c.guard);
   }
 }
 

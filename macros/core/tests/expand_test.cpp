@@ -906,6 +906,83 @@ TEST(Functions, BothAttributesReemitAndCallTheFunction) {
   }
 }
 
+// Where the compiler lets a panic unwind out of an `extern "C"` function,
+// the re-emitted function runs its body as a nested Rust function under a
+// guard whose drop, reached only by unwinding, panics again and so aborts.
+// The guard's type stands in a block of its own, out of the body's sight.
+// Everything else, the calls and the registrations, is as without it.
+std::string guarded(const std::string& head, const std::string& qualifiers,
+                    const std::string& body, bool unsafe_fn) {
+  std::string s = head + " { " + qualifiers + " fn $__vorn_body() " + body + R"(
+      let $unwinding = {
+          struct $Unwinding;
+          impl ::$core::ops::Drop for $Unwinding {
+              fn drop(&mut self) {
+                  ::$core::panic!("panic in a function that cannot unwind");
+              }
+          }
+          $Unwinding
+      };
+      %guarded_call%
+      ::$core::mem::forget($unwinding);
+  })";
+  return replace_all(s, "%guarded_call%",
+                     unsafe_fn ? "#[allow(unused_unsafe)] let () = unsafe { $__vorn_body() };"
+                               : "$__vorn_body();");
+}
+
+TEST(Functions, TheUnwindGuardRunsTheBodyNestedInBothAttributes) {
+  struct Case {
+    const char* item;
+    std::string fn;
+    const char* call;
+    const char* name;
+    std::vector<std::string> holes;
+  };
+  const Case cases[] = {
+      {"fn init() { setup(); }", guarded("extern \"C\" fn init()", "", "{ setup(); }", false),
+       "init()", "init", {"init", "{ setup(); }", "init"}},
+      // The nested function keeps the unsafety and constness, and is called
+      // in `unsafe { }`, which an unsafe function's body may not need.
+      {"unsafe fn f() { g(); }", guarded("unsafe extern \"C\" fn f()", "unsafe", "{ g(); }", true),
+       "unsafe { f() }", "f", {"unsafe", "f", "{ g(); }", "f"}},
+      {"const unsafe extern \"system\" fn f() {}",
+       guarded("const unsafe extern \"system\" fn f()", "const unsafe", "{}", true),
+       "unsafe { f() }", "f", {"const unsafe extern \"system\"", "f", "{}", "f"}},
+      {"const fn f() { return; }", guarded("const extern \"C\" fn f()", "const", "{ return; }", false),
+       "f()", "f", {"const", "f", "{ return; }", "f"}},
+      // Attributes stay on the function; inner ones stay in the body.
+      {"#[inline] fn f() $({ #![allow(unused)] x(); })",
+       guarded("#[inline] extern \"C\" fn f()", "", "{ #![allow(unused)] x(); }", false), "f()",
+       "f", {"#[inline]", "f", "{ #![allow(unused)] x(); }", "f"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item);
+    for (bool trace : {false, true}) {
+      Options opt = options(false, false, trace);
+      opt.unwind_guard = true;
+      Expanded v = run(Attr::Vorn, c.item, opt);
+      EXPECT_TRUE(expands_to(v,
+                             written(kStartupFn, fn_slots(Attr::Vorn, c.fn, c.call, c.name, opt)),
+                             asked(Attr::Vorn, opt)));
+      if (!trace) {
+        EXPECT_TRUE(holes_are(v, c.holes));
+      }
+      Expanded k = run(Attr::Kesh, c.item, opt);
+      EXPECT_TRUE(expands_to(k,
+                             written(kShutdown, fn_slots(Attr::Kesh, c.fn, c.call, c.name, opt)),
+                             asked(Attr::Kesh, opt)));
+    }
+  }
+  // A static's initializer runs in the run-time crate, whose load path
+  // aborts on its own: its expansion does not change.
+  Options opt;
+  opt.unwind_guard = true;
+  Expanded r = run(Attr::Vorn, "pub static CONFIG: String = read_config();", opt);
+  EXPECT_TRUE(expands_to(r, written(kStartupStatic, static_slots(kConfig, opt)),
+                         asked(Attr::Vorn, opt)));
+}
+
 // ---------------------------------------------------------------------------
 // Statics: what each item changes.
 

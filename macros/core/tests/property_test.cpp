@@ -206,6 +206,7 @@ vorn::Options options(int flags) {
   opt.unsafe_spellings = (flags & 2) != 0;
   opt.trace = (flags & 4) != 0;
   opt.version = vorn_records::kVersion;
+  opt.unwind_guard = (flags & 8) != 0;
   return opt;
 }
 
@@ -217,7 +218,7 @@ TEST(Properties, EveryAnswerIsConsistent) {
       for (const char* args_text : kArgs) {
         const Tokens args = vorn_test::lex_fragments(args_text);
         Expansion first;
-        for (int flags = 0; flags < 8; ++flags) {
+        for (int flags = 0; flags < 16; ++flags) {
           SCOPED_TRACE(std::string(vorn::attr_name(a)) + "(" + args_text + ") flags " +
                        std::to_string(flags) + ": " + item);
           const vorn::Options opt = options(flags);
@@ -282,7 +283,8 @@ std::size_t crates(const Tokens& ts) {
   const std::uint32_t abi_flags =
       (flags & 1 ? static_cast<std::uint32_t>(VORN_FLAG_USED_LINKER) : 0u) |
       (flags & 2 ? static_cast<std::uint32_t>(VORN_FLAG_UNSAFE_SPELLINGS) : 0u) |
-      (flags & 4 ? static_cast<std::uint32_t>(VORN_FLAG_TRACE) : 0u);
+      (flags & 4 ? static_cast<std::uint32_t>(VORN_FLAG_TRACE) : 0u) |
+      (flags & 8 ? static_cast<std::uint32_t>(VORN_FLAG_UNWIND_GUARD) : 0u);
   const vorn_records::Answer answer = vorn_records::call(
       attr, abi_flags, vorn_records::encode_input(input), vorn_records::encode_input(args));
   vorn_records::Decoded d;
@@ -326,7 +328,7 @@ TEST(Properties, ItemsThatMacrosWriteExpand) {
   }
   int flags = 0;
   for (const std::string& item : fns) {
-    flags ^= 7;
+    flags ^= 15;
     for (Attr a : {Attr::Vorn, Attr::Kesh}) {
       for (const char* args : kBothArgs) {
         SCOPED_TRACE(std::string(vorn::attr_name(a)) + "(" + args + ") " + item);
@@ -339,7 +341,7 @@ TEST(Properties, ItemsThatMacrosWriteExpand) {
     }
   }
   for (const std::string& item : statics) {
-    flags ^= 7;
+    flags ^= 15;
     for (const char* args : kBothArgs) {
       SCOPED_TRACE(std::string("vorn(") + args + ") " + item);
       EXPECT_TRUE(expands_from_a_macro(Attr::Vorn, item, args, flags));

@@ -5,9 +5,14 @@
 //! stay out of this program.  The statics read first in `main` have their
 //! entries in a section that no loader runs: there `main` races eight
 //! threads on a first read, and meets a cycle and panicking initializers,
-//! whose panics the reader catches.  Miri checks the code the attributes
-//! generate for undefined behaviour and data races all along.
+//! whose panics the reader catches.  Then threads contend for statics with
+//! nothing (no sleep, no barrier) putting them in order: each reads its
+//! static as soon as it starts, whether another thread is computing it or
+//! has stored it.  Miri checks the code the attributes generate for
+//! undefined behaviour and data races all along; scripts/miri.sh runs the
+//! program with many seeds, each a different interleaving of the threads.
 
+use std::cell::Cell;
 use std::panic::{self, AssertUnwindSafe};
 use std::sync::atomic::{AtomicU32, AtomicUsize, Ordering::SeqCst};
 use std::sync::Barrier;
@@ -91,9 +96,17 @@ static POISONED_WAITED: u32 = {
     0
 };
 
+std::thread_local! {
+    // Set while a panic is expected: the hook writes nothing for it.
+    static EXPECTED: Cell<bool> = const { Cell::new(false) };
+}
+
 /// The message of the panic that `read` raised, or the value it read.
 fn panic_of<T: std::fmt::Debug>(read: impl FnOnce() -> T) -> String {
-    match panic::catch_unwind(AssertUnwindSafe(read)) {
+    EXPECTED.with(|e| e.set(true));
+    let outcome = panic::catch_unwind(AssertUnwindSafe(read));
+    EXPECTED.with(|e| e.set(false));
+    match outcome {
         Ok(value) => format!("no panic, value {value:?}"),
         Err(payload) => payload
             .downcast_ref::<String>()
@@ -119,7 +132,34 @@ fn race<T: Send>(read: impl Fn() -> T + Sync) -> Vec<T> {
     })
 }
 
+// Statics that threads contend for, first read after `main`.
+const CONTENDERS: usize = 4;
+static CONTENDED_RUNS: AtomicUsize = AtomicUsize::new(0);
+
+macro_rules! contended {
+    ($($name:ident)*) => {
+        $(
+            #[vorn(link_section = "vorn_never_run")]
+            static $name: Box<[u64; 4]> = {
+                CONTENDED_RUNS.fetch_add(1, SeqCst);
+                Box::new([1, 2, 3, 4])
+            };
+        )*
+        fn contended() -> Vec<&'static vorn::Lazy<Box<[u64; 4]>>> {
+            vec![$(&$name),*]
+        }
+    };
+}
+contended!(C0 C1 C2 C3 C4 C5 C6 C7);
+
 fn main() {
+    let default_hook = panic::take_hook();
+    panic::set_hook(Box::new(move |info| {
+        if !EXPECTED.with(Cell::get) {
+            default_hook(info);
+        }
+    }));
+
     let after_main = [&SLOW_RUNS, &CYCLE_RUNS, &POISONED_RUNS, &POISONED_WAITED_RUNS];
     assert!(
         after_main.iter().all(|r| r.load(SeqCst) == 0),
@@ -154,6 +194,21 @@ fn main() {
     want.sort();
     assert_eq!(messages, want);
     assert_eq!(POISONED_WAITED_RUNS.load(SeqCst), 1);
+
+    // Each thread reads its static as soon as it runs: the first computes
+    // it, the others wait for it or read it stored.  A value read without
+    // the store of its state ordered before the read is a data race, which
+    // Miri reports.
+    let statics = contended();
+    for lazy in &statics {
+        let sums: Vec<u64> = std::thread::scope(|s| {
+            let readers: Vec<_> =
+                (0..CONTENDERS).map(|_| s.spawn(|| lazy.iter().sum::<u64>())).collect();
+            readers.into_iter().map(|r| r.join().unwrap()).collect()
+        });
+        assert_eq!(sums, [10; CONTENDERS]);
+    }
+    assert_eq!(CONTENDED_RUNS.load(SeqCst), statics.len(), "each contended static computed once");
 
     println!("start-up ran once, static = {:?}; statics computed on first read", *GREETING);
 }

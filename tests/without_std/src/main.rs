@@ -65,11 +65,23 @@ fn main() {
     println!("without std: ok ({cpu:?} of CPU time for 16 waiters)");
 }
 
-// The process's CPU time so far, from /proc/self/stat (user + system ticks).
+// The process's CPU time so far, from /proc/self/stat: its user and system
+// time (fields 14 and 15), in clock ticks of 1/100 s (Linux's USER_HZ).  A
+// file that does not read so fails the program.
 fn cpu_time() -> Duration {
     let stat = std::fs::read_to_string("/proc/self/stat").expect("/proc/self/stat");
-    let fields: Vec<&str> = stat.rsplit(')').next().unwrap_or("").split_whitespace().collect();
-    let ticks: u64 =
-        fields[11].parse::<u64>().unwrap_or(0) + fields[12].parse::<u64>().unwrap_or(0);
-    Duration::from_millis(ticks * 10)
+    // The command's name, in parentheses, may hold spaces: the fields after
+    // it start at field 3.
+    let after_name = match stat.rsplit_once(')') {
+        Some((_, rest)) => rest,
+        None => panic!("no `)` in /proc/self/stat: {stat:?}"),
+    };
+    let fields: Vec<&str> = after_name.split_whitespace().collect();
+    let ticks = |field: usize| -> u64 {
+        match fields.get(field - 3).map(|text| text.parse::<u64>()) {
+            Some(Ok(ticks)) => ticks,
+            _ => panic!("no CPU time in field {field} of /proc/self/stat: {stat:?}"),
+        }
+    };
+    Duration::from_millis((ticks(14) + ticks(15)) * 10)
 }

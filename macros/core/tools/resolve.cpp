@@ -82,9 +82,9 @@ Resolved resolve(const char* text, std::size_t len, const Tokens& item, const To
       if (!word || !named || named->kind != Kind::Ident || named->text.empty() ||
           named->text[0] == '$')
         return failed("hole `$" + std_str(next.text) + "` names no identifier with a suffix");
-      Token t = *named;
-      t.text += suffix;
-      r.tokens.push_back(t);
+      Token derived = *named;
+      derived.text += suffix;
+      r.tokens.push_back(derived);
       r.mixed.push_back(false);
       r.from.push_back(static_cast<std::int32_t>(at));
       continue;

@@ -460,7 +460,14 @@ impl Build<'_> {
             let r = registration(kind, name);
             let section = self.section(*priority);
             registration_sections.insert(section.clone());
-            let entry_path = ["fixture", &r, &r];
+            // A start-up function's entry stands beside it; a static's and an
+            // exit function's inside the registration static's initializer.
+            let function_entry = format!("{name}___rust_vorn___entry");
+            let entry_path: &[&str] = if *kind == Kind::Startup {
+                &["fixture", &function_entry]
+            } else {
+                &["fixture", &r, &r]
+            };
 
             // The registration pointer, in its section, pointing at the entry.
             match obj.symbol(&["fixture", &r], false) {
@@ -470,7 +477,7 @@ impl Build<'_> {
                 }
                 None => wrong.push(format!("no static {r}")),
             }
-            let Some(entry) = obj.symbol(&entry_path, true) else {
+            let Some(entry) = obj.symbol(entry_path, true) else {
                 wrong.push(format!("no entry function {r}"));
                 continue;
             };

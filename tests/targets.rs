@@ -247,14 +247,15 @@ fn expected_placements(family: &Family, priority: bool) -> Vec<(String, String)>
             (Place::Target(n), Some(prefix)) if priority => format!("{prefix}{n:05}"),
             _ => family.section.clone(),
         };
-        // A start-up function's own entry; the registration static, then
-        // inside its initializer the entry and inside the entry of `#[kesh]`
-        // the shutdown function.
+        // A start-up function's entry beside it, then the registration
+        // static, which points at it; a static's and an exit function's
+        // registration static, then inside its initializer the entry and
+        // inside the entry of `#[kesh]` the shutdown function.
         if let (Some(code), Kind::Startup) = (&family.startup_code, &item.kind) {
             want.push((code.clone(), format!("fn {}___rust_vorn___entry", item.name)));
         }
         want.push((section, format!("static {name}")));
-        if let Some(code) = &family.startup_code {
+        if let (Some(code), false) = (&family.startup_code, item.kind == Kind::Startup) {
             want.push((code.clone(), format!("fn {name}")));
         }
         if let (Some(code), Kind::Exit) = (&family.exit_code, &item.kind) {
@@ -347,10 +348,9 @@ fn expected_forms(family: &Family, priority: bool) -> Vec<String> {
                 "#[doc(hidden)] #[allow(non_upper_case_globals, dead_code)] \
                  pub(crate) const {n}___rust_vorn___rank: u32 = {{ let rank: u32 = {level}; rank }}; \
                  #[doc(hidden)] #[allow(non_snake_case, deprecated)] #[inline(never)] \
-                 pub(crate) fn {n}___rust_vorn___entry() {{ {DONE} {call}; }} \
+                 pub(crate) extern \"C\" fn {n}___rust_vorn___entry() {{ {DONE} {call}; }} \
                  {used_fn} #[allow(non_upper_case_globals, non_snake_case, deprecated)] #[doc(hidden)] \
-                 static {r}: unsafe extern \"C\" fn() = {{ #[allow(non_snake_case)] \
-                 extern \"C\" fn {r}() {{ {n}___rust_vorn___entry(); }} {r} }};",
+                 static {r}: unsafe extern \"C\" fn() = {n}___rust_vorn___entry;",
                 n = item.name,
                 level = level(&item.place),
                 call = item.call

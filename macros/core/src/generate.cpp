@@ -116,25 +116,28 @@ Str traced(const char* event, const Plan& plan, const Options& opt, const Str& r
 }
 
 Str registration_static(const Plan& plan, const Options& opt, const Registration& r) {
+  const Str value = !r.entry.empty() ? r.entry : substitute(R"rs({
+        #[allow(non_snake_case)]
+        @startup@
+        extern "C" fn @entry@() { @body@ }
+        @entry@
+    })rs",
+                                                           {Put{"startup", startup_placement(opt)},
+                                                            Put{"entry", plan.entry},
+                                                            Put{"body", r.body}});
   return substitute(R"rs(
     @used@
     #[allow(non_upper_case_globals, @snake@deprecated)]
     @hidden@
     @registration@
-    static @entry@: unsafe extern "C" fn() = {
-        #[allow(non_snake_case)]
-        @startup@
-        extern "C" fn @entry@() { @body@ }
-        @entry@
-    };
+    static @entry@: unsafe extern "C" fn() = @value@;
   )rs",
                     {Put{"used", r.linker_used && opt.used_linker ? "#[used(linker)]" : "#[used]"},
                      Put{"snake", r.snake_case ? "non_snake_case, " : ""},
                      Put{"hidden", r.doc_hidden ? "#[doc(hidden)]" : ""},
                      Put{"registration", registration_block(plan.args, opt)},
                      Put{"entry", plan.entry},
-                     Put{"startup", startup_placement(opt)},
-                     Put{"body", r.body}});
+                     Put{"value", value}});
 }
 
 }  // namespace vorn

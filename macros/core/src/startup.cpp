@@ -42,7 +42,7 @@ Str entry_body(const Plan& plan, const Options& opt) {
 }  // namespace
 
 // The user's function stays in place; beside it, its rank and its entry,
-// which the registration's entry calls.
+// a C function that the registration points at.
 Str generate_startup_fn(const Plan& plan, const Options& opt) {
   const FnItem& f = plan.item.fn;
   const Str vis = plan.args.exported ? "pub" : "pub(crate)";
@@ -55,14 +55,14 @@ Str generate_startup_fn(const Plan& plan, const Options& opt) {
     #[allow(non_snake_case, deprecated)]
     #[inline(never)]
     @startup@
-    @vis@ fn @entry@() { @body@ }
+    @vis@ extern "C" fn @entry@() { @body@ }
   )rs",
                                 {Put{"vis", vis}, Put{"rank", suffixed_hole(f.name, kSuffixRank)},
                                  Put{"startup", startup_placement(opt)},
                                  Put{"rank_value", rank_value(plan)}, Put{"entry", entry},
                                  Put{"body", entry_body(plan, opt)}});
   Registration r;
-  r.body = entry + "();";
+  r.entry = entry;
   r.linker_used = true;
   r.snake_case = true;
   r.doc_hidden = true;

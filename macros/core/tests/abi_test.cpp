@@ -142,7 +142,7 @@ TEST(Abi, RawIdentifiersTravelAsWritten) {
   ASSERT_EQ(a.status, VORN_OK) << a.bytes;
   const vorn::Resolved r = vorn::resolve(decoded(a).text, input);
   ASSERT_TRUE(r.ok) << r.error;
-  int derived = 0, user = 0;
+  int derived = 0, from_name = 0, user = 0;
   for (std::size_t i = 0; i < r.tokens.size(); ++i) {
     const vorn::Token& t = r.tokens[i];
     if (t.kind != vorn::Kind::Ident) continue;
@@ -151,13 +151,20 @@ TEST(Abi, RawIdentifiersTravelAsWritten) {
       EXPECT_EQ(r.from[i], -1);
       ++derived;
     }
+    // The entry and the rank: derived in the name's span.
+    if (t.text == "match___rust_vorn___entry" || t.text == "match___rust_vorn___rank") {
+      EXPECT_TRUE(t.raw);
+      EXPECT_EQ(r.from[i], 1);
+      ++from_name;
+    }
     if (t.text == "match") {
       EXPECT_TRUE(t.raw);
       EXPECT_EQ(r.from[i], 1);  // the user's own token
       ++user;
     }
   }
-  EXPECT_EQ(derived, 3);
+  EXPECT_EQ(derived, 1);
+  EXPECT_EQ(from_name, 3);  // the rank, the entry, the registration's value
   EXPECT_EQ(user, 2);
 }
 

@@ -534,7 +534,7 @@ const char* const kStartupFn = R"(
   #[allow(non_snake_case, deprecated)]
   #[inline(never)]
   __STARTUP__
-  %vis% fn %name%___rust_vorn___entry() {
+  %vis% extern "C" fn %name%___rust_vorn___entry() {
       {
           static DONE: ::core::sync::atomic::AtomicBool = ::core::sync::atomic::AtomicBool::new(false);
           if ::core::sync::atomic::AtomicBool::swap(&DONE, true, ::core::sync::atomic::Ordering::Relaxed) {
@@ -548,12 +548,7 @@ const char* const kStartupFn = R"(
   #[allow(non_upper_case_globals, non_snake_case, deprecated)]
   #[doc(hidden)]
   __REGISTRATION__
-  static %entry%: unsafe extern "C" fn() = {
-      #[allow(non_snake_case)]
-      __STARTUP__
-      extern "C" fn %entry%() { %name%___rust_vorn___entry(); }
-      %entry%
-  };)";
+  static %entry%: unsafe extern "C" fn() = %name%___rust_vorn___entry;)";
 
 // A start-up static: the run-time crate's storage under the user's name,
 // computed on the first read unless the entry has.

@@ -95,13 +95,14 @@
 //!   such a function, inside `catch_unwind` too. A panic that start-up code
 //!   catches itself is its own: around a static's first read it leaves the
 //!   static poisoned, and the static's load-time entry leaves it so.
-//! * Without a priority there is **no order** among start-up items, neither
-//!   within a crate nor between crates, nor among shutdown functions. A
-//!   `#[vorn]` static that is read before its start-up entry has run is
-//!   computed by that read, so reading statics needs no order. A priority,
-//!   `#[vorn(priority = N)]` or `#[kesh(priority = N)]`, orders them within
-//!   one executable or shared library: see [`vorn`'s order](macro@vorn#order)
-//!   and [`kesh`'s](macro@kesh#order).
+//! * Without `after` or a priority there is **no order** among start-up
+//!   items, neither within a crate nor between crates, nor among shutdown
+//!   functions. A `#[vorn]` static that is read before its start-up entry has
+//!   run is computed by that read, so reading statics needs no order.
+//!   `#[vorn(after = path)]` runs another start-up function first, on every
+//!   platform; a priority, `#[vorn(priority = N)]` or `#[kesh(priority = N)]`,
+//!   orders them by number within one executable or shared library: see
+//!   [`vorn`'s order](macro@vorn#order) and [`kesh`'s](macro@kesh#order).
 //!
 //! # Shared libraries
 //!

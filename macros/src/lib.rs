@@ -119,6 +119,37 @@ mod bridge;
 ///
 /// # Order
 ///
+/// `#[vorn(after = path)]` on a function runs the `#[vorn]` function at
+/// `path` first, on every platform and whatever the link order; it may be
+/// given any number of times, and each function runs once:
+///
+/// ```
+/// use std::sync::Mutex;
+///
+/// static LOG: Mutex<Vec<&str>> = Mutex::new(Vec::new());
+///
+/// #[vorn::vorn(after = open)]
+/// fn load() {
+///     LOG.lock().unwrap().push("load");
+/// }
+///
+/// #[vorn::vorn]
+/// fn open() {
+///     LOG.lock().unwrap().push("open");
+/// }
+///
+/// fn main() {
+///     assert_eq!(*LOG.lock().unwrap(), ["open", "load"]);
+/// }
+/// ```
+///
+/// A cycle is a compile error at the `after =` paths, and so is a dependency
+/// at a later priority level than its dependent ("`open` must run before
+/// `load` but has a later priority"). Another crate may name a function that
+/// its crate marks `#[vorn(export)]` and puts in a public module; the
+/// function is then part of that crate's API. Statics take no `after`: a
+/// read computes them.
+///
 /// `#[vorn(priority = N)]`, on a function or a static, with `N` an unsuffixed
 /// integer literal from 101 to 65535 (0 to 100 belong to the C, C++ and Rust
 /// runtimes), or `early`, orders start-up items:
@@ -163,10 +194,11 @@ mod bridge;
 ///
 /// # Arguments
 ///
-/// `#[vorn(...)]` takes these, separated by commas, in any order, each at
-/// most once (a trailing comma is fine), also from a macro's `$m:meta`
-/// fragments:
+/// `#[vorn(...)]` takes these, separated by commas, in any order, each but
+/// `after` at most once (a trailing comma is fine), also from a macro's
+/// `$m:meta` fragments:
 ///
+/// * `after = path` and `export`, on a function: see above;
 /// * `priority = N` or `priority = early`: see above;
 /// * `link_section = "NAME"`: see above;
 /// * `crate = path`: the path of the `vorn` crate, for libraries that

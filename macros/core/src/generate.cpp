@@ -118,8 +118,8 @@ Str traced(const char* event, const Plan& plan, const Options& opt, const Str& r
 Str registration_static(const Plan& plan, const Options& opt, const Registration& r) {
   return substitute(R"rs(
     @used@
-    #[allow(non_upper_case_globals, @snake@deprecated)]
-    @hidden@
+    #[allow(non_upper_case_globals, deprecated)]
+    #[doc(hidden)]
     @registration@
     static @entry@: unsafe extern "C" fn() = {
         #[allow(non_snake_case)]
@@ -129,8 +129,6 @@ Str registration_static(const Plan& plan, const Options& opt, const Registration
     };
   )rs",
                     {Put{"used", r.linker_used && opt.used_linker ? "#[used(linker)]" : "#[used]"},
-                     Put{"snake", r.snake_case ? "non_snake_case, " : ""},
-                     Put{"hidden", r.doc_hidden ? "#[doc(hidden)]" : ""},
                      Put{"registration", registration_block(plan.args, opt)},
                      Put{"entry", plan.entry},
                      Put{"startup", startup_placement(opt)},

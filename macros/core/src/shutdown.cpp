@@ -87,9 +87,6 @@ Str generate_shutdown(const Plan& plan, const Options& opt) {
                                                  : "unsafe { atexit(" + plan.entry + ") };"},
                        Put{"cxa_register", opt.trace ? traced_registration(plan, opt, true)
                                                      : cxa_register(plan.entry)}});
-  r.linker_used = false;
-  r.snake_case = false;
-  r.doc_hidden = true;
   return guard(Attr::Kesh, plan.args) + reemitted_fn(f, opt) + registration_static(plan, opt, r);
 }
 

@@ -63,9 +63,13 @@ Str generate_startup_fn(const Plan& plan, const Options& opt) {
                                  Put{"body", entry_body(plan, opt)}});
   Registration r;
   r.body = entry + "();";
+  // Under the `used_linker` feature only this registration, a start-up
+  // function's, is `#[used(linker)]`: nothing but the registration runs the
+  // function, so a linker that dropped it would skip the function without a
+  // word.  A static's registration only computes the value early (the first
+  // read computes it anyway), and an exit function's stays `#[used]`, as the
+  // feature is documented (README, `used_linker`).
   r.linker_used = true;
-  r.snake_case = true;
-  r.doc_hidden = true;
   return guard(Attr::Vorn, plan.args) + reemitted_fn(f, opt) + hidden + registration_static(plan, opt, r);
 }
 
@@ -91,9 +95,6 @@ Str generate_startup_static(const Plan& plan, const Tokens& item_tokens, const O
                                   Put{"how", opt.trace ? trace_site(plan) : str_literal(plan.name)}});
   Registration r;
   r.body = rt + "::Lazy::load(&" + name + ");";
-  r.linker_used = false;
-  r.snake_case = false;
-  r.doc_hidden = true;
   return guard(Attr::Vorn, plan.args) + storage + registration_static(plan, opt, r);
 }
 

@@ -545,7 +545,7 @@ const char* const kStartupFn = R"(
       %run%
   }
   %used%
-  #[allow(non_upper_case_globals, non_snake_case, deprecated)]
+  #[allow(non_upper_case_globals, deprecated)]
   #[doc(hidden)]
   __REGISTRATION__
   static %entry%: unsafe extern "C" fn() = {

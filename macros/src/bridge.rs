@@ -68,7 +68,7 @@ fn delimiter_code(d: Delimiter) -> u8 {
 
 /// A token stream, flattened: one record per token, groups as open and close
 /// records.
-struct Flat {
+struct RecordedStream {
     records: Vec<u8>,
     /// The user's tree behind each record, which the expansion's holes may
     /// name (the item's and the attribute's): the group for an open record,
@@ -86,7 +86,7 @@ fn record(records: &mut Vec<u8>, kind: u8, flags: u8, text: &str) {
     records.extend_from_slice(text.as_bytes());
 }
 
-impl Flat {
+impl RecordedStream {
     fn push(&mut self, kind: u8, flags: u8, text: &str, tree: Option<TokenTree>, span: Span) {
         record(&mut self.records, kind, flags, text);
         self.trees.push(tree);
@@ -95,8 +95,8 @@ impl Flat {
 }
 
 /// The records of `stream`, its trees and their spans.
-fn flatten(stream: TokenStream) -> Flat {
-    let mut flat = Flat { records: Vec::new(), trees: Vec::new(), spans: Vec::new() };
+fn flatten(stream: TokenStream) -> RecordedStream {
+    let mut flat = RecordedStream { records: Vec::new(), trees: Vec::new(), spans: Vec::new() };
     let mut iters = vec![stream.into_iter()];
     let mut groups: Vec<Group> = Vec::new();
     while let Some(iter) = iters.last_mut() {
@@ -176,7 +176,11 @@ fn hole_index(literal: &str, is_tree: impl Fn(usize) -> bool) -> Result<usize, S
 
 /// The user's tree at record `i` of the item's records followed by the
 /// attribute's.
-fn tree_at<'a>(item: &'a Flat, args: &'a Flat, i: usize) -> Option<&'a TokenTree> {
+fn tree_at<'a>(
+    item: &'a RecordedStream,
+    args: &'a RecordedStream,
+    i: usize,
+) -> Option<&'a TokenTree> {
     let tree = match i.checked_sub(item.trees.len()) {
         None => item.trees.get(i),
         Some(j) => args.trees.get(j),
@@ -187,7 +191,11 @@ fn tree_at<'a>(item: &'a Flat, args: &'a Flat, i: usize) -> Option<&'a TokenTree
 /// The hole `$"Nsuffix"`: the user's identifier at record N with `suffix`
 /// (ASCII letters, digits and `_`) after it, in the identifier's span, raw
 /// when it is.
-fn suffixed(inner: &str, flat: &Flat, args: &Flat) -> Result<TokenTree, String> {
+fn suffixed(
+    inner: &str,
+    flat: &RecordedStream,
+    args: &RecordedStream,
+) -> Result<TokenTree, String> {
     let digits = inner.bytes().take_while(u8::is_ascii_digit).count();
     let (index, suffix) = inner.split_at(digits);
     let word = |b: u8| b == b'_' || b.is_ascii_alphanumeric();
@@ -218,7 +226,11 @@ fn suffixed(inner: &str, flat: &Flat, args: &Flat) -> Result<TokenTree, String> 
 /// (see `tree_at`), `$name` by `name` with the mixed-site span.  Iterative
 /// over the template's groups; a group without a hole inside is kept as the
 /// compiler made it.
-fn fill(template: TokenStream, flat: &Flat, args: &Flat) -> Result<TokenStream, String> {
+fn fill(
+    template: TokenStream,
+    flat: &RecordedStream,
+    args: &RecordedStream,
+) -> Result<TokenStream, String> {
     struct Level {
         trees: Vec<TokenTree>,
         group: Option<Group>,
@@ -311,7 +323,7 @@ fn internal_error(message: &str) -> TokenStream {
 
 /// The answer of a syntax error: the offending record (-1 for the end of the
 /// input) and the message.
-fn syntax_error(bytes: &[u8], flat: &Flat) -> TokenStream {
+fn syntax_error(bytes: &[u8], flat: &RecordedStream) -> TokenStream {
     if bytes.len() < SYNTAX_HEADER_SIZE {
         return internal_error("truncated syntax error");
     }

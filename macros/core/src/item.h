@@ -68,7 +68,7 @@ struct StaticItem {
 struct Item {
   ItemKind kind = ItemKind::Other;
   FnItem fn;        // kind == Fn
-  StaticItem stat;  // kind == Static
+  StaticItem static_item;  // kind == Static
 };
 
 // A syntax error at input token `at`; -1 means the end of the whole input.

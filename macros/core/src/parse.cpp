@@ -347,9 +347,9 @@ bool parse_item(const Tokens& input, Item& item, ParseError& err) {
     if (!parse_fn(p, c, item.fn, false, bodiless)) return false;
     item.kind = bodiless ? ItemKind::Other : ItemKind::Fn;
   } else if (p.kw(c, c.pos, "static")) {
-    item.stat.attrs = move(attrs);
-    item.stat.vis = vis;
-    if (!parse_static(p, c, item.stat)) return false;
+    item.static_item.attrs = move(attrs);
+    item.static_item.vis = vis;
+    if (!parse_static(p, c, item.static_item)) return false;
     item.kind = ItemKind::Static;
   } else {
     return true;  // some other kind of item: refused without reading it

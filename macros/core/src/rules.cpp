@@ -370,13 +370,13 @@ Str read_args(Attr a, bool is_static, const Tokens& attr_tokens, std::size_t bas
       crate_seen = true;
       const std::int32_t lit = assigned_literal(attr_tokens, start, end);
       if (lit >= 0) {
-        out.rt = path_in_literal(attr_tokens[static_cast<std::size_t>(lit)].text);
-        if (out.rt.empty()) return crate_message;
+        out.runtime_crate = path_in_literal(attr_tokens[static_cast<std::size_t>(lit)].text);
+        if (out.runtime_crate.empty()) return crate_message;
       } else if (Vec<std::size_t> l; leaves(attr_tokens, start + 2, end, l) && is_path(attr_tokens, l)) {
         // Token by token, out of any fragment's group: the path goes on
         // with `::Lazy` in the expansion.
-        out.rt.clear();
-        for (std::size_t k : l) out.rt += hole(static_cast<std::int32_t>(base + k));
+        out.runtime_crate.clear();
+        for (std::size_t k : l) out.runtime_crate += hole(static_cast<std::int32_t>(base + k));
       } else {
         return crate_message;
       }
@@ -445,7 +445,7 @@ Checked check(Attr a, const Tokens& attr_tokens, const Tokens& item_tokens, Item
     return refused("#[vorn] items must be functions or static globals");
   }
   const bool is_fn = item.kind == ItemKind::Fn;
-  const std::int32_t at = is_fn ? item.fn.name : item.stat.name;
+  const std::int32_t at = is_fn ? item.fn.name : item.static_item.name;
   const Token& name = item_tokens[static_cast<std::size_t>(at)];
   Checked c;
   if (!derive_ident(name, a == Attr::Vorn ? kSuffixVorn : kSuffixKesh, c.plan.entry)) {
@@ -456,7 +456,7 @@ Checked check(Attr a, const Tokens& attr_tokens, const Tokens& item_tokens, Item
     c.denial.at = at;
     return c;
   }
-  Str why = is_fn ? shape_refusal(a, item.fn) : static_refusal(item_tokens, item.stat);
+  Str why = is_fn ? shape_refusal(a, item.fn) : static_refusal(item_tokens, item.static_item);
   if (why.empty()) why = read_args(a, !is_fn, attr_tokens, item_tokens.size(), c.plan.args);
   if (!why.empty()) return refused(move(why));
   c.plan.attr = a;

@@ -39,7 +39,7 @@ struct Args {
   Str section;
   // `crate = PATH` or `crate = "PATH"`: the path of the run-time crate, as
   // template text: the user's own tokens as holes, or the literal's path.
-  Str rt = "::vorn";
+  Str runtime_crate = "::vorn";
   // `anonymous`: the function and its registration inside `const _: () =
   // { ... };`, so that the name may be written again in the same module.
   bool anonymous = false;
@@ -67,7 +67,7 @@ extern const char* const kSuffixRank;   // "___rust_vorn___rank"
 // What to generate.
 struct Plan {
   Attr attr = Attr::Vorn;
-  // A function (`item.fn`, either attribute) or a static (`item.stat`,
+  // A function (`item.fn`, either attribute) or a static (`item.static_item`,
   // #[vorn] only).
   Item item;
   Args args;

@@ -18,18 +18,18 @@
 namespace vorn {
 
 // One `@key@` of a template and the text put in its place.
-struct Put {
+struct Replacement {
   const char* key;
   const Str& text;
 };
 
 // `text` with each `@key@` replaced by its text; everything else is copied
 // as written (the compiler lexes the expansion, blanks and all).  A key
-// that `puts` does not name is a fault of the generator; it stays as
+// that `replacements` does not name is a fault of the generator; it stays as
 // written, which the engine's tests catch (`@` never stands in an
 // expansion).
 template <std::size_t N>
-Str substitute(const char* text, const Put (&puts)[N]) {
+Str substitute(const char* text, const Replacement (&replacements)[N]) {
   Str s;
   while (*text) {
     const char* at = text;
@@ -40,7 +40,7 @@ Str substitute(const char* text, const Put (&puts)[N]) {
     while (*end && *end != '@') ++end;
     const Str key(at + 1, static_cast<std::size_t>(end - at - 1));
     const Str* value = nullptr;
-    for (const Put& p : puts) {
+    for (const Replacement& p : replacements) {
       if (key == p.key) value = &p.text;
     }
     if (value && *end) {

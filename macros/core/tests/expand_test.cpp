@@ -34,7 +34,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // The rows of targets.def, as data.
 
-constexpr const char* NONE = nullptr;
+constexpr const char* UNPLACED = nullptr;
 struct LinkOrder {
   const char* words;
 };
@@ -215,7 +215,7 @@ std::string joined(const std::vector<std::string>& v) {
     const std::string group = first.group;
     std::vector<std::string> want;
     for (std::size_t i = next_row; i < rows; ++i) {
-      if (i == next_row || (group != "NONE" && kRows[i].group == group)) {
+      if (i == next_row || (group != "ALONE" && kRows[i].group == group)) {
         want.push_back(normal(kRows[i].predicate));
         covered[i] = true;
       }

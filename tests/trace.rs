@@ -46,7 +46,6 @@
 mod runner;
 mod skip;
 
-use std::io::Write;
 use std::os::unix::io::{FromRawFd, OwnedFd};
 use std::os::unix::process::CommandExt;
 use std::path::{Path, PathBuf};

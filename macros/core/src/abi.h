@@ -2,8 +2,9 @@
  *
  * Input: the attribute's tokens and the item's tokens, one run of records
  * each (abi.def: kind, flags, text; a group is an OPEN record, its contents
- * and a CLOSE record).  An identifier's text is as displayed (`r#` kept), a
- * punctuation's its one character, a literal's its source.  Beside them the
+ * and a CLOSE record).  An identifier's text is as displayed (`r#` kept),
+ * a name (is_name_text, token.h) or `$crate`; a punctuation's its one
+ * character, a literal's its source.  Beside them the
  * caller's switches (flags) and the run-time crate's version (`version`,
  * not empty, ASCII letters, digits, `.`, `-` and `+`: a crate version),
  * which names the symbols that traced functions call.

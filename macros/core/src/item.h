@@ -67,7 +67,7 @@ struct StaticItem {
 
 struct Item {
   ItemKind kind = ItemKind::Other;
-  FnItem fn;        // kind == Fn
+  FnItem fn;               // kind == Fn
   StaticItem static_item;  // kind == Static
 };
 
@@ -83,9 +83,9 @@ struct ParseError {
 // (not read further, and refused by the checks).  The whole stream must be
 // that item.
 bool parse_item(const Tokens& input, Item& item, ParseError& err);
-// For #[kesh]: one function item with a body; any other item is a syntax
-// error.
-bool parse_fn_item(const Tokens& input, FnItem& item, ParseError& err);
+// For #[kesh]: one function item with a body (kind Fn); any other item is
+// a syntax error.
+bool parse_fn_item(const Tokens& input, Item& item, ParseError& err);
 
 }  // namespace vorn
 

@@ -99,11 +99,12 @@ Item item_ok(const Tokens& ts, const std::string& src) {
 }
 
 FnItem fn_ok(const Tokens& ts, const std::string& src) {
-  FnItem f;
+  Item it;
   ParseError err;
-  EXPECT_TRUE(vorn::parse_fn_item(ts, f, err))
+  EXPECT_TRUE(vorn::parse_fn_item(ts, it, err))
       << src.substr(0, 200) << "\n  error: " << err.message << " at " << at_text(ts, err.at);
-  return f;
+  EXPECT_EQ(it.kind, ItemKind::Fn);
+  return move(it.fn);
 }
 
 ::testing::AssertionResult fails(bool ok, const Tokens& ts, const ParseError& err,
@@ -127,9 +128,9 @@ FnItem fn_ok(const Tokens& ts, const std::string& src) {
 
 ::testing::AssertionResult fn_fails(const Tokens& ts, const std::string& message,
                                     std::int32_t at) {
-  FnItem f;
+  Item it;
   ParseError err;
-  const bool ok = vorn::parse_fn_item(ts, f, err);
+  const bool ok = vorn::parse_fn_item(ts, it, err);
   return fails(ok, ts, err, message, at);
 }
 

@@ -1,7 +1,8 @@
 //! The conversion between the compiler's token streams and the engine (the
 //! exchange is declared in core/src/abi.h and core/src/abi.def).  The item
 //! goes to the engine as records, and its trees stay here; the engine
-//! answers with Rust source whose holes name those trees by record index.
+//! answers with Rust source whose holes name those trees by record index (the
+//! holes are described once, in core/src/template.h).
 //! The source is lexed once by the compiler and the user's own trees go into
 //! the holes, so their spans survive.  Anything out of place in the answer
 //! becomes a compile error at the attribute, never a panic.
@@ -165,8 +166,7 @@ impl Drop for Answer {
 }
 
 /// The record index that a hole `$N` names, when N is a decimal literal
-/// naming a tree (`is_tree`): the item's records come first, then the
-/// attribute's.
+/// naming a tree (`is_tree`).
 fn hole_index(literal: &str, is_tree: impl Fn(usize) -> bool) -> Result<usize, String> {
     match literal.parse::<usize>() {
         Ok(i) if literal.bytes().all(|b| b.is_ascii_digit()) && is_tree(i) => Ok(i),
@@ -188,9 +188,7 @@ fn tree_at<'a>(
     tree.and_then(Option::as_ref)
 }
 
-/// The hole `$"Nsuffix"`: the user's identifier at record N with `suffix`
-/// (ASCII letters, digits and `_`) after it, in the identifier's span, raw
-/// when it is.
+/// The tree of a hole `$"Nsuffix"`.
 fn suffixed(
     inner: &str,
     flat: &RecordedStream,
@@ -222,9 +220,8 @@ fn suffixed(
     Ok(TokenTree::Ident(made))
 }
 
-/// The template with its holes filled: `$N` by the user's tree at record N
-/// (see `tree_at`), `$name` by `name` with the mixed-site span.  Iterative
-/// over the template's groups; a group without a hole inside is kept as the
+/// The template with its holes filled.  Iterative over the template's
+/// groups; a group without a hole inside is kept as the
 /// compiler made it.
 fn fill(
     template: TokenStream,

@@ -12,9 +12,9 @@ use crate::sys;
 
 // The state of a static: empty, being computed by the thread in `owner`,
 // stored, or poisoned (its initializer panicked).  STORED is 0 because it
-// is the one state that every read tests for: comparing with zero is the
-// shortest test on every target, and the inlined read is that test and a
-// branch.
+// is the one state that every read tests for: the inlined read is then a
+// test against zero and a branch, as `LazyLock`'s is, where a compare with
+// another number made it measurably slower (bench/README.md, Reads).
 const EMPTY: u32 = 3;
 const RUNNING: u32 = 1;
 const STORED: u32 = 0;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the two crates of the workspace with one given rustc and no cargo,
+# Builds the crates of the workspace with one given rustc and no cargo,
 # the way cargo would: the proc macro `vorn_macros` (macros/) for the host,
 # with its build script compiled, run from macros/ with the environment cargo
-# gives a build script, and its link directives handed to rustc; then the
-# run-time library `vorn` (src/lib.rs) as an rlib, for the host or for
-# --target, against that macro.  Both land in OUT_DIR, so a program builds
+# gives a build script, and its link directives handed to rustc, against the
+# token conversion `vorn_bridge` (macros/bridge/), an rlib of the host; then
+# the run-time library `vorn` (src/lib.rs) as an rlib, for the host or for
+# --target, against that macro.  All land in OUT_DIR, so a program builds
 # with
 #
 #   rustc --extern vorn=RLIB -L dependency=OUT_DIR ...
@@ -190,8 +191,19 @@ while IFS= read -r line; do
   esac
 done <<<"$directives"
 
+# The token conversion, a plain library of the host that names proc_macro
+# itself and has no features.
+bridge_dir="$macros/bridge"
+bridge=(--edition "$(manifest_value "$bridge_dir/Cargo.toml" edition)" --crate-type rlib
+  --crate-name vorn_bridge)
+mapfile -d '' bridge_cfg < <(check_cfg)
+"$rustc" "${bridge[@]}" -C debuginfo=0 --out-dir "$out" "${bridge_cfg[@]}" "${extra[@]}" \
+  "$bridge_dir/src/lib.rs" >&2
+bridge_file="$out/$("$rustc" "${bridge[@]}" --print file-names "$bridge_dir/src/lib.rs")"
+
 mapfile -d '' macro_cfg < <(cfg_flags "${!macro_on[@]}"; check_cfg "${!macro_features[@]}")
-macro=(--edition "$macro_edition" --crate-type proc-macro --crate-name vorn_macros --extern proc_macro)
+macro=(--edition "$macro_edition" --crate-type proc-macro --crate-name vorn_macros --extern proc_macro
+  --extern "vorn_bridge=$bridge_file")
 # The bridge reads its version as cargo gives it to rustc.
 CARGO_PKG_VERSION="$(manifest_value "$macros/Cargo.toml" version)" \
   "$rustc" "${macro[@]}" -C debuginfo=0 --out-dir "$out" "${macro_cfg[@]}" "${flags[@]}" \

@@ -1,9 +1,10 @@
-//! The two crates go out in lockstep: `vorn-macros` writes expansions for
-//! the `vorn` of its own version (a traced function calls the run-time
-//! crate's C symbols named with that version, which the macro takes from
-//! its own manifest), so both manifests carry one version, `vorn` requires
-//! exactly that version of `vorn-macros`, and the symbols that src/trace.rs
-//! defines carry it.
+//! The crates go out in lockstep: `vorn-macros` writes expansions for the
+//! `vorn` of its own version (a traced function calls the run-time crate's
+//! C symbols named with that version, which the macro takes from its own
+//! manifest) and calls the `vorn-bridge` of its own version, so every
+//! manifest carries one version, each crate requires exactly that version
+//! of the one it depends on, and the symbols that src/trace.rs defines
+//! carry it.
 
 use std::fs;
 use std::path::Path;
@@ -35,18 +36,36 @@ fn symbol_version(version: &str) -> String {
 }
 
 #[test]
-fn both_crates_carry_one_version() {
+fn every_crate_carries_one_version() {
     let root = read("Cargo.toml");
-    let macros = read("macros/Cargo.toml");
     let version = package_value(&root, "version").expect("vorn's version");
     assert_eq!(version, env!("CARGO_PKG_VERSION"));
-    assert_eq!(package_value(&macros, "version").as_deref(), Some(version.as_str()));
-    let requirement = format!("vorn-macros = {{ version = \"={}\", path = \"macros\" }}", version);
-    assert!(
-        root.lines().any(|line| line.trim() == requirement),
-        "Cargo.toml does not require exactly this version of vorn-macros: {}",
-        requirement
-    );
+    // Each manifest, and the dependency it requires exactly this version of.
+    let crates = [
+        ("Cargo.toml", Some(("vorn-macros", "macros"))),
+        ("macros/Cargo.toml", Some(("vorn-bridge", "bridge"))),
+        ("macros/bridge/Cargo.toml", None),
+    ];
+    for (path, dependency) in crates {
+        let manifest = read(path);
+        assert_eq!(
+            package_value(&manifest, "version").as_deref(),
+            Some(version.as_str()),
+            "{}",
+            path
+        );
+        if let Some((name, dir)) = dependency {
+            let requirement =
+                format!("{} = {{ version = \"={}\", path = \"{}\" }}", name, version, dir);
+            assert!(
+                manifest.lines().any(|line| line.trim() == requirement),
+                "{} does not require exactly this version of {}: {}",
+                path,
+                name,
+                requirement
+            );
+        }
+    }
 }
 
 #[test]

@@ -1,6 +1,6 @@
 // Templates, the engine's answer (VORN_OK, abi.h), and how the generators
 // write them.  This is the one description of the holes; the bridge
-// (macros/src/bridge.rs) and the engine's test tools (tools/resolve.h)
+// (macros/bridge/src/lib.rs) and the engine's test tools (tools/resolve.h)
 // fill them as it says.
 //
 // A template is Rust source that the bridge lexes once.  A `$` stands only

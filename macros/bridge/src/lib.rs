@@ -1,17 +1,25 @@
 //! The conversion between the compiler's token streams and the engine (the
-//! exchange is declared in core/src/abi.h and core/src/abi.def).  The item
+//! exchange is declared in macros/core/src/abi.h and abi.def), for
+//! `vorn-macros`, which links the engine and calls this crate with it.  A
+//! plain library that names `proc_macro` itself, so that cargo compiles it
+//! beside the macro crate's build script rather than after it.  The item
 //! goes to the engine as records, and its trees stay here; the engine
 //! answers with Rust source whose holes name those trees by record index (the
-//! holes are described once, in core/src/template.h).
+//! holes are described once, in macros/core/src/template.h).
 //! The source is lexed once by the compiler and the user's own trees go into
 //! the holes, so their spans survive.  Anything out of place in the answer
 //! becomes a compile error at the attribute, never a panic.
 
+extern crate proc_macro;
+
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::str::FromStr;
 
-extern "C" {
-    fn vorn_expand(
+/// The engine's two C functions, `vorn_expand` and `vorn_free` (abi.h),
+/// which the macro crate links.
+#[derive(Clone, Copy)]
+pub struct Engine {
+    pub expand: unsafe extern "C" fn(
         attr: u32,
         flags: u32,
         version: *const u8,
@@ -22,38 +30,35 @@ extern "C" {
         input_len: usize,
         output: *mut *mut u8,
         output_len: *mut usize,
-    ) -> i32;
-    fn vorn_free(output: *mut u8, output_len: usize);
+    ) -> i32,
+    pub free: unsafe extern "C" fn(output: *mut u8, output_len: usize),
 }
 
-// The constants of core/src/abi.def (a test checks that they agree).
+// The constants of macros/core/src/abi.def (a test checks that they agree).
 const RECORD_IDENT: u8 = 0;
 const RECORD_PUNCT: u8 = 1;
 const RECORD_LITERAL: u8 = 2;
 const RECORD_OPEN: u8 = 3;
 const RECORD_CLOSE: u8 = 4;
 const FLAG_JOINT: u8 = 1;
-const FLAG_USED_LINKER: u32 = 1;
-const FLAG_UNSAFE_SPELLINGS: u32 = 2;
-const FLAG_TRACE: u32 = 4;
-const FLAG_UNWIND_GUARD: u32 = 8;
+/// The engine's switches, which the macro crate's features and the
+/// compiler's version decide.
+pub const FLAG_USED_LINKER: u32 = 1;
+pub const FLAG_UNSAFE_SPELLINGS: u32 = 2;
+pub const FLAG_TRACE: u32 = 4;
+pub const FLAG_UNWIND_GUARD: u32 = 8;
 const STATUS_OK: i32 = 0;
 const STATUS_SYNTAX: i32 = 1;
 const STATUS_REFUSED: i32 = 2;
 const SYNTAX_HEADER_SIZE: usize = 4;
 
-/// This crate's version, which is the run-time crate's: `vorn` requires
-/// exactly this version of `vorn-macros`, and both are published together
-/// (tests/versions.rs checks the manifests).  Traced functions call the
-/// run-time crate's C symbols named with it.
-const VERSION: &str = env!("CARGO_PKG_VERSION");
-
 /// The deepest nesting of groups a template may have; the engine's own are
 /// a dozen deep.
 const MAX_TEMPLATE_DEPTH: usize = 64;
 
+/// The attribute being expanded.
 #[derive(Clone, Copy)]
-pub(crate) enum Attr {
+pub enum Attr {
     Vorn = 0,
     Kesh = 1,
 }
@@ -142,6 +147,7 @@ fn flatten(stream: TokenStream) -> RecordedStream {
 struct Answer {
     ptr: *mut u8,
     len: usize,
+    free: unsafe extern "C" fn(*mut u8, usize),
 }
 
 impl Answer {
@@ -160,7 +166,7 @@ impl Drop for Answer {
     fn drop(&mut self) {
         if !self.ptr.is_null() {
             // SAFETY: released exactly once, with the length it came with.
-            unsafe { vorn_free(self.ptr, self.len) };
+            unsafe { (self.free)(self.ptr, self.len) };
         }
     }
 }
@@ -330,31 +336,28 @@ fn syntax_error(bytes: &[u8], flat: &RecordedStream) -> TokenStream {
     compile_error(&message, span.unwrap_or_else(Span::call_site))
 }
 
-pub(crate) fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
+/// The expansion of `item` under `attr` with the attribute's own tokens
+/// `args`, by `engine` with the switches `flags` (the `FLAG_` constants)
+/// for the run-time crate of `version`, whose trace symbols it names.
+pub fn expand(
+    engine: Engine,
+    attr: Attr,
+    flags: u32,
+    version: &str,
+    args: TokenStream,
+    item: TokenStream,
+) -> TokenStream {
     let args = flatten(args);
     let flat = flatten(item);
-    let mut flags = 0;
-    if cfg!(feature = "used_linker") {
-        flags |= FLAG_USED_LINKER;
-    }
-    if cfg!(vorn_unsafe_extern) {
-        flags |= FLAG_UNSAFE_SPELLINGS;
-    }
-    if cfg!(feature = "trace") {
-        flags |= FLAG_TRACE;
-    }
-    if !cfg!(vorn_extern_c_aborts) {
-        flags |= FLAG_UNWIND_GUARD;
-    }
-    let mut answer = Answer { ptr: std::ptr::null_mut(), len: 0 };
+    let mut answer = Answer { ptr: std::ptr::null_mut(), len: 0, free: engine.free };
     // SAFETY: the engine reads both record runs only for the call and hands
     // back a buffer that `answer` releases.
     let status = unsafe {
-        vorn_expand(
+        (engine.expand)(
             attr as u32,
             flags,
-            VERSION.as_ptr(),
-            VERSION.len(),
+            version.as_ptr(),
+            version.len(),
             args.records.as_ptr(),
             args.records.len(),
             flat.records.as_ptr(),
@@ -390,7 +393,7 @@ mod tests {
     /// The value of `NAME` in core/src/abi.def, declared there as
     /// `VORN_<KIND>(NAME, value)`.
     fn def_value(name: &str) -> i64 {
-        let def = include_str!("../core/src/abi.def");
+        let def = include_str!("../../core/src/abi.def");
         let line = def
             .lines()
             .find(|l| l.starts_with("VORN_") && l.contains(&format!("({},", name)))

@@ -15,23 +15,27 @@ extern crate proc_macro;
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::str::FromStr;
 
+/// `vorn_expand` of abi.h: the attribute, the switches, the version, the
+/// attribute's records, the item's, and where the answer goes.
+pub type Expand = unsafe extern "C" fn(
+    u32,
+    u32,
+    *const u8,
+    usize,
+    *const u8,
+    usize,
+    *const u8,
+    usize,
+    *mut *mut u8,
+    *mut usize,
+) -> i32;
+
 /// The engine's two C functions, `vorn_expand` and `vorn_free` (abi.h),
 /// which the macro crate links.
 #[derive(Clone, Copy)]
 pub struct Engine {
-    pub expand: unsafe extern "C" fn(
-        attr: u32,
-        flags: u32,
-        version: *const u8,
-        version_len: usize,
-        attr_input: *const u8,
-        attr_len: usize,
-        input: *const u8,
-        input_len: usize,
-        output: *mut *mut u8,
-        output_len: *mut usize,
-    ) -> i32,
-    pub free: unsafe extern "C" fn(output: *mut u8, output_len: usize),
+    pub expand: Expand,
+    pub free: unsafe extern "C" fn(*mut u8, usize),
 }
 
 // The constants of macros/core/src/abi.def (a test checks that they agree).

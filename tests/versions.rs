@@ -3,7 +3,7 @@
 //! C symbols named with that version, which the macro takes from its own
 //! manifest) and calls the `vorn-bridge` of its own version, so every
 //! manifest carries one version, each crate requires exactly that version
-//! of the one it depends on, and the symbols that src/trace.rs defines
+//! of the one it depends on, and the symbols that rt/src/trace.rs defines
 //! carry it.
 
 use std::fs;
@@ -35,18 +35,27 @@ fn symbol_version(version: &str) -> String {
     version.chars().map(|c| if c.is_ascii_alphanumeric() { c } else { '_' }).collect()
 }
 
+/// A dependency on a crate of the workspace: name, path, and what else the
+/// requirement says.
+type Requirement = (&'static str, &'static str, &'static str);
+
 #[test]
 fn every_crate_carries_one_version() {
     let root = read("Cargo.toml");
     let version = package_value(&root, "version").expect("vorn's version");
     assert_eq!(version, env!("CARGO_PKG_VERSION"));
-    // Each manifest, and the dependency it requires exactly this version of.
-    let crates = [
-        ("Cargo.toml", Some(("vorn-macros", "macros"))),
-        ("macros/Cargo.toml", Some(("vorn-bridge", "bridge"))),
-        ("macros/bridge/Cargo.toml", None),
+    // Each manifest, and the dependencies it requires exactly this version
+    // of.
+    let crates: [(&str, &[Requirement]); 4] = [
+        (
+            "Cargo.toml",
+            &[("vorn-macros", "macros", ""), ("vorn-rt", "rt", ", default-features = false")],
+        ),
+        ("rt/Cargo.toml", &[]),
+        ("macros/Cargo.toml", &[("vorn-bridge", "bridge", "")]),
+        ("macros/bridge/Cargo.toml", &[]),
     ];
-    for (path, dependency) in crates {
+    for (path, dependencies) in crates {
         let manifest = read(path);
         assert_eq!(
             package_value(&manifest, "version").as_deref(),
@@ -54,9 +63,9 @@ fn every_crate_carries_one_version() {
             "{}",
             path
         );
-        if let Some((name, dir)) = dependency {
+        for (name, dir, rest) in dependencies {
             let requirement =
-                format!("{} = {{ version = \"={}\", path = \"{}\" }}", name, version, dir);
+                format!("{} = {{ version = \"={}\", path = \"{}\"{} }}", name, version, dir, rest);
             assert!(
                 manifest.lines().any(|line| line.trim() == requirement),
                 "{} does not require exactly this version of {}: {}",
@@ -70,7 +79,7 @@ fn every_crate_carries_one_version() {
 
 #[test]
 fn the_trace_symbols_carry_the_version() {
-    let source = read("src/trace.rs");
+    let source = read("rt/src/trace.rs");
     let version = symbol_version(env!("CARGO_PKG_VERSION"));
     let mut defined: Vec<String> = source
         .split("fn vorn_trace_")
@@ -81,7 +90,7 @@ fn the_trace_symbols_carry_the_version() {
     let mut want: Vec<String> =
         ["line", "on", "start"].iter().map(|what| format!("{}_{}", version, what)).collect();
     want.sort();
-    assert_eq!(defined, want, "the functions `vorn_trace_...` of src/trace.rs");
+    assert_eq!(defined, want, "the functions `vorn_trace_...` of rt/src/trace.rs");
     let no_mangle = source.matches("#[no_mangle]").count();
     assert_eq!(no_mangle, want.len(), "each of them #[no_mangle], and nothing else");
 }

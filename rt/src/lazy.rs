@@ -36,7 +36,7 @@ const POISONED: u32 = 2;
 /// that reads the same static waits forever, as with the standard library's
 /// `LazyLock`.
 ///
-/// [vorn]: crate::vorn
+/// [vorn]: https://docs.rs/vorn/latest/vorn/attr.vorn.html
 ///
 /// ```
 /// #[vorn::vorn]

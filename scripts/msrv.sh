@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The oldest toolchain: the crate's `rust-version` builds both crates, the
+# The oldest toolchain: the crate's `rust-version` builds the crates, the
 # macro and the run-time library (see rustc-macro.sh), with warnings denied,
 # the library with each combination of its `std` and `trace` features; the
 # editions fixture (tests/editions/fixture, with its own build.rs) built with
@@ -35,10 +35,10 @@ for features in "--features trace" "--no-default-features" "--no-default-feature
   dir="$out/crates-${features//[^a-z]/}"
   # shellcheck disable=SC2086 # the options are words
   bash "$root/scripts/rustc-macro.sh" "$rustc" "$dir" $features -- -D warnings >/dev/null
-  echo "msrv: rustc $version builds both crates with $features ... ok"
+  echo "msrv: rustc $version builds the crates with $features ... ok"
 done
 vorn="$(bash "$root/scripts/rustc-macro.sh" "$rustc" "$out/crates" -- -D warnings)"
-echo "msrv: rustc $version builds both crates with the default features ... ok"
+echo "msrv: rustc $version builds the crates with the default features ... ok"
 with_vorn=(--extern "vorn=$vorn" -L "dependency=$(dirname "$vorn")")
 
 # What the fixture prints: one line once main's checks passed, then one line

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the two crates of the workspace with one given rustc and no cargo,
+# Builds the crates of the workspace with one given rustc and no cargo,
 # the way cargo would: the proc macro `vorn_macros` (macros/) for the host,
 # with its build script compiled, run from macros/ with the environment cargo
-# gives a build script, and its link directives handed to rustc; then the
-# run-time library `vorn` (src/lib.rs) as an rlib, for the host or for
-# --target, against that macro.  Both land in OUT_DIR, so a program builds
+# gives a build script, and its link directives handed to rustc, against the
+# token conversion `vorn_bridge` (macros/bridge/), an rlib of the host; then
+# the run-time library `vorn` (src/lib.rs) as an rlib, for the host or for
+# --target, against that macro and its run-time part `vorn_rt` (rt/), built
+# for the same target.  All land in OUT_DIR, so a program builds
 # with
 #
 #   rustc --extern vorn=RLIB -L dependency=OUT_DIR ...
@@ -79,19 +81,23 @@ features() {
     }' "$1"
 }
 
-declare -A vorn_features=() macro_features=() vorn_on=() macro_on=()
+declare -A vorn_features=() macro_features=() rt_features=() vorn_on=() macro_on=() rt_on=()
 table="$(features "$root/Cargo.toml")"
 while read -r name items; do [ -z "$name" ] || vorn_features[$name]="$items"; done <<<"$table"
 table="$(features "$macros/Cargo.toml")"
 while read -r name items; do [ -z "$name" ] || macro_features[$name]="$items"; done <<<"$table"
+table="$(features "$root/rt/Cargo.toml")"
+while read -r name items; do [ -z "$name" ] || rt_features[$name]="$items"; done <<<"$table"
 
-# enable CRATE NAME: turns feature NAME of CRATE (`vorn` or `macro`, whose
-# tables are vorn_features / macro_features) on, with everything its list
-# turns on; a list of vorn's may name vorn-macros' (`vorn-macros/NAME`).
+# enable CRATE NAME: turns feature NAME of CRATE (`vorn`, `macro` or `rt`,
+# whose tables are vorn_features / macro_features / rt_features) on, with
+# everything its list turns on; a list of vorn's may name vorn-macros'
+# (`vorn-macros/NAME`) and vorn-rt's (`vorn-rt/NAME`).
 enable() {
   local -n table="${1}_features" enabled="${1}_on"
   local item package=vorn
-  [ "$1" = vorn ] || package=vorn-macros
+  [ "$1" != macro ] || package=vorn-macros
+  [ "$1" != rt ] || package=vorn-rt
   if [ -z "${table[$2]+set}" ]; then
     echo "rustc-macro.sh: $package has no feature $2 (it has: ${!table[*]})" >&2
     exit 1
@@ -101,6 +107,7 @@ enable() {
   for item in ${table[$2]}; do
     case "$1:$item" in
       vorn:vorn-macros/*) enable macro "${item#vorn-macros/}" ;;
+      vorn:vorn-rt/*) enable rt "${item#vorn-rt/}" ;;
       *:*/* | *:dep:*) echo "rustc-macro.sh: $package feature $2 lists $item, which this script does not follow" >&2; exit 1 ;;
       *) enable "$1" "$item" ;;
     esac
@@ -190,17 +197,37 @@ while IFS= read -r line; do
   esac
 done <<<"$directives"
 
+# The token conversion, a plain library of the host that names proc_macro
+# itself and has no features.
+bridge_dir="$macros/bridge"
+bridge=(--edition "$(manifest_value "$bridge_dir/Cargo.toml" edition)" --crate-type rlib
+  --crate-name vorn_bridge)
+mapfile -d '' bridge_cfg < <(check_cfg)
+"$rustc" "${bridge[@]}" -C debuginfo=0 --out-dir "$out" "${bridge_cfg[@]}" "${extra[@]}" \
+  "$bridge_dir/src/lib.rs" >&2
+bridge_file="$out/$("$rustc" "${bridge[@]}" --print file-names "$bridge_dir/src/lib.rs")"
+
 mapfile -d '' macro_cfg < <(cfg_flags "${!macro_on[@]}"; check_cfg "${!macro_features[@]}")
-macro=(--edition "$macro_edition" --crate-type proc-macro --crate-name vorn_macros --extern proc_macro)
+macro=(--edition "$macro_edition" --crate-type proc-macro --crate-name vorn_macros --extern proc_macro
+  --extern "vorn_bridge=$bridge_file")
 # The bridge reads its version as cargo gives it to rustc.
 CARGO_PKG_VERSION="$(manifest_value "$macros/Cargo.toml" version)" \
   "$rustc" "${macro[@]}" -C debuginfo=0 --out-dir "$out" "${macro_cfg[@]}" "${flags[@]}" \
   "${extra[@]}" "$macros/src/lib.rs" >&2
 macro_file="$out/$("$rustc" "${macro[@]}" --print file-names "$macros/src/lib.rs")"
 
+# The run-time part, with the features that vorn's turn on.
+mapfile -d '' rt_cfg < <(cfg_flags "${!rt_on[@]}"; check_cfg "${!rt_features[@]}")
+rt=(--edition "$(manifest_value "$root/rt/Cargo.toml" edition)" --crate-type lib --crate-name vorn_rt)
+if [ -n "$target" ]; then rt+=(--target "$target"); fi
+"$rustc" "${rt[@]}" -C debuginfo=0 --out-dir "$out" "${rt_cfg[@]}" "${extra[@]}" \
+  "$root/rt/src/lib.rs" >&2
+rt_file="$out/$("$rustc" "${rt[@]}" --print file-names "$root/rt/src/lib.rs")"
+
 mapfile -d '' lib_cfg < <(cfg_flags "${!vorn_on[@]}"; check_cfg "${!vorn_features[@]}")
 lib=(--edition "$(manifest_value "$root/Cargo.toml" edition)" --crate-type lib --crate-name vorn)
 if [ -n "$target" ]; then lib+=(--target "$target"); fi
 "$rustc" "${lib[@]}" -C debuginfo=0 --out-dir "$out" "${lib_cfg[@]}" \
-  --extern vorn_macros="$macro_file" -L "dependency=$out" "${extra[@]}" "$root/src/lib.rs" >&2
+  --extern vorn_macros="$macro_file" --extern vorn_rt="$rt_file" -L "dependency=$out" \
+  "${extra[@]}" "$root/src/lib.rs" >&2
 echo "$out/$("$rustc" "${lib[@]}" --print file-names "$root/src/lib.rs")"

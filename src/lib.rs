@@ -170,17 +170,9 @@
 #![no_std]
 #![warn(missing_docs)]
 
-#[cfg(feature = "std")]
-extern crate std;
-
 pub use vorn_macros::{kesh, vorn};
-
-mod lazy;
-mod sys;
-
-pub use lazy::Lazy;
+pub use vorn_rt::Lazy;
 
 /// What the attributes' expansions call; not part of the API.
 #[doc(hidden)]
-#[path = "private.rs"]
-pub mod __private;
+pub use vorn_rt::__private;

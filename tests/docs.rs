@@ -35,12 +35,13 @@ fn readme() -> String {
 
 /// The crate docs: the `//!` and `///` lines of src/lib.rs, then those of
 /// macros/src/lib.rs (the attributes' own, which rustdoc shows in vorn's
-/// docs) and src/lazy.rs, without their markers.  A fence chosen by
+/// docs) and rt/src/lazy.rs (`Lazy`'s), without their markers.  A fence chosen by
 /// `#[cfg_attr(..., doc = "```")]` counts once for the run of such lines.
 fn crate_docs() -> String {
     let mut docs = String::new();
     let mut cfg_fence = false;
-    let sources = [read("src/lib.rs"), read("macros/src/lib.rs"), read("src/lazy.rs")].join("\n");
+    let sources =
+        [read("src/lib.rs"), read("macros/src/lib.rs"), read("rt/src/lazy.rs")].join("\n");
     for line in sources.lines() {
         let line = line.trim_start();
         if line.starts_with("#[cfg_attr(") && line.contains("doc = \"```") {
@@ -353,7 +354,7 @@ fn quoted_messages_are_the_compilers() {
     let known = known_messages();
     let dir = Path::new(env!("CARGO_MANIFEST_DIR")).join("macros/core/src");
     // The run-time crate's panics, whose messages are format strings.
-    let runtime = read("src/lazy.rs");
+    let runtime = read("rt/src/lazy.rs");
     let mut engine = String::new();
     for entry in fs::read_dir(&dir).expect("macros/core/src") {
         let path = entry.expect("a directory entry").path();

@@ -84,9 +84,9 @@ fn text(bytes: &[u8]) -> String {
     String::from_utf8_lossy(bytes).into_owned()
 }
 
-/// The `vorn` rlib for x86_64-unknown-none.
+/// The `vorn` rlib for x86_64-unknown-none, and its run-time part's.
 struct BareVorn {
-    rlib: PathBuf,
+    rlibs: [PathBuf; 2],
     /// What hands it, and the macro it was built with, to rustc.
     args: Vec<OsString>,
 }
@@ -109,7 +109,7 @@ fn cargo_build_bare(features: &[&str]) -> BareVorn {
         panic!("cargo build -p vorn for {BARE_TARGET} {features:?}{hint}:\n{stderr}");
     }
     let built = cargo_vorn::from_messages(&text(&out.stdout));
-    BareVorn { rlib: built.rlib, args: built.args }
+    BareVorn { rlibs: [built.rlib, built.runtime], args: built.args }
 }
 
 /// One build of the Linux program.
@@ -395,7 +395,12 @@ fn init_array_entries_in_an_object_for_a_target_without_an_os() {
             failures.push(format!("{what}: bare.rs does not compile:\n{}", text(&built.stderr)));
             continue;
         }
-        let problems = check_bare_object(&list(&object), &list(&vorn.rlib));
+        let mut both = list(&vorn.rlibs[0]);
+        let runtime = list(&vorn.rlibs[1]);
+        both.sections.extend(runtime.sections);
+        both.relocations.extend(runtime.relocations);
+        both.symbols.extend(runtime.symbols);
+        let problems = check_bare_object(&list(&object), &both);
         if !problems.is_empty() {
             failures.push(format!("{what}: {}", problems.join("\n  ")));
         }

@@ -125,7 +125,7 @@ const TARGETS: &[Target] = &[
 const C_NAMES: &[&str] = &["atexit", "dso_handle", "pthread_self", "GetCurrentThreadId"];
 
 /// The run-time crate's slow path, which a static's entry reaches.
-const SLOW_PATH: &[&str] = &["vorn", "lazy", "slow"];
+const SLOW_PATH: &[&str] = &["vorn_rt", "lazy", "slow"];
 
 #[derive(PartialEq)]
 enum Kind {
@@ -582,29 +582,37 @@ impl Build<'_> {
 }
 
 /// The run-time crate for `target`, in `dir/<triple>`: `libvorn.rlib`
-/// (default features) beside the proc macro, and `trace.o`, the crate with
-/// the `trace` feature as one object.
+/// (default features) over `libvorn_rt.rlib`, beside the proc macro, and
+/// `trace.o`, the run-time part with the `trace` feature as one object.
 fn runtime(tools: &Tools, dylib: &Path, dir: &Path, target: &Target) -> Result<PathBuf, String> {
     let out = dir.join(target.triple);
     std::fs::create_dir_all(&out).map_err(|e| format!("{}: {e}", out.display()))?;
     std::fs::copy(dylib, out.join(dylib.file_name().expect("a file name")))
         .map_err(|e| format!("copy the proc macro: {e}"))?;
-    let lib = Path::new(env!("CARGO_MANIFEST_DIR")).join("src/lib.rs");
-    for (features, emit) in [(&["std"][..], "link"), (&["std", "trace"][..], "obj")] {
+    let root = Path::new(env!("CARGO_MANIFEST_DIR"));
+    let rustc = |name: &str, features: &[&str], emit: &str, file: &str| {
         let mut rustc = Command::new(&tools.rustc);
         rustc
-            .args(["--edition", "2021", "--crate-type", "rlib", "--crate-name", "vorn"])
+            .args(["--edition", "2021", "--crate-type", "rlib", "--crate-name", name])
             .args(["--target", target.triple, "-C", "codegen-units=1", "-D", "warnings"])
-            .arg("--extern")
-            .arg(format!("vorn_macros={}", dylib.display()))
             .args(["--emit", emit, "-o"])
-            .arg(out.join(if emit == "obj" { "trace.o" } else { "libvorn.rlib" }))
-            .arg(&lib);
+            .arg(out.join(file));
         for feature in features {
             rustc.arg("--cfg").arg(format!("feature=\"{feature}\""));
         }
-        output(&mut rustc)?;
-    }
+        rustc
+    };
+    let rt = root.join("rt/src/lib.rs");
+    output(rustc("vorn_rt", &["std", "trace"], "obj", "trace.o").arg(&rt))?;
+    output(rustc("vorn_rt", &["std"], "link", "libvorn_rt.rlib").arg(&rt))?;
+    output(
+        rustc("vorn", &["std"], "link", "libvorn.rlib")
+            .arg("--extern")
+            .arg(format!("vorn_macros={}", dylib.display()))
+            .arg("--extern")
+            .arg(format!("vorn_rt={}", out.join("libvorn_rt.rlib").display()))
+            .arg(root.join("src/lib.rs")),
+    )?;
     Ok(out)
 }
 

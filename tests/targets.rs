@@ -349,7 +349,7 @@ fn expected_forms(family: &Family, priority: bool) -> Vec<String> {
                  pub(crate) const {n}___rust_vorn___rank: u32 = {{ let rank: u32 = {level}; rank }}; \
                  #[doc(hidden)] #[allow(non_snake_case, deprecated)] #[inline(never)] \
                  pub(crate) extern \"C\" fn {n}___rust_vorn___entry() {{ {DONE} {call}; }} \
-                 {used_fn} #[allow(non_upper_case_globals, non_snake_case, deprecated)] #[doc(hidden)] \
+                 {used_fn} #[allow(non_upper_case_globals, deprecated)] #[doc(hidden)] \
                  static {r}: unsafe extern \"C\" fn() = {n}___rust_vorn___entry;",
                 n = item.name,
                 level = level(&item.place),

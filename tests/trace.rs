@@ -45,6 +45,7 @@
 
 mod runner;
 mod skip;
+
 use std::os::unix::io::{FromRawFd, OwnedFd};
 use std::os::unix::process::CommandExt;
 use std::path::{Path, PathBuf};

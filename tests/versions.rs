@@ -1,9 +1,10 @@
-//! The two crates go out in lockstep: `vorn-macros` writes expansions for
-//! the `vorn` of its own version (a traced function calls the run-time
-//! crate's C symbols named with that version, which the macro takes from
-//! its own manifest), so both manifests carry one version, `vorn` requires
-//! exactly that version of `vorn-macros`, and the symbols that src/trace.rs
-//! defines carry it.
+//! The crates go out in lockstep: `vorn-macros` writes expansions for the
+//! `vorn` of its own version (a traced function calls the run-time crate's
+//! C symbols named with that version, which the macro takes from its own
+//! manifest) and calls the `vorn-bridge` of its own version, so every
+//! manifest carries one version, each crate requires exactly that version
+//! of the one it depends on, and the symbols that rt/src/trace.rs defines
+//! carry it.
 
 use std::fs;
 use std::path::Path;
@@ -34,24 +35,51 @@ fn symbol_version(version: &str) -> String {
     version.chars().map(|c| if c.is_ascii_alphanumeric() { c } else { '_' }).collect()
 }
 
+/// A dependency on a crate of the workspace: name, path, and what else the
+/// requirement says.
+type Requirement = (&'static str, &'static str, &'static str);
+
 #[test]
-fn both_crates_carry_one_version() {
+fn every_crate_carries_one_version() {
     let root = read("Cargo.toml");
-    let macros = read("macros/Cargo.toml");
     let version = package_value(&root, "version").expect("vorn's version");
     assert_eq!(version, env!("CARGO_PKG_VERSION"));
-    assert_eq!(package_value(&macros, "version").as_deref(), Some(version.as_str()));
-    let requirement = format!("vorn-macros = {{ version = \"={}\", path = \"macros\" }}", version);
-    assert!(
-        root.lines().any(|line| line.trim() == requirement),
-        "Cargo.toml does not require exactly this version of vorn-macros: {}",
-        requirement
-    );
+    // Each manifest, and the dependencies it requires exactly this version
+    // of.
+    let crates: [(&str, &[Requirement]); 4] = [
+        (
+            "Cargo.toml",
+            &[("vorn-macros", "macros", ""), ("vorn-rt", "rt", ", default-features = false")],
+        ),
+        ("rt/Cargo.toml", &[]),
+        ("macros/Cargo.toml", &[("vorn-bridge", "bridge", "")]),
+        ("macros/bridge/Cargo.toml", &[]),
+    ];
+    for (path, dependencies) in crates {
+        let manifest = read(path);
+        assert_eq!(
+            package_value(&manifest, "version").as_deref(),
+            Some(version.as_str()),
+            "{}",
+            path
+        );
+        for (name, dir, rest) in dependencies {
+            let requirement =
+                format!("{} = {{ version = \"={}\", path = \"{}\"{} }}", name, version, dir, rest);
+            assert!(
+                manifest.lines().any(|line| line.trim() == requirement),
+                "{} does not require exactly this version of {}: {}",
+                path,
+                name,
+                requirement
+            );
+        }
+    }
 }
 
 #[test]
 fn the_trace_symbols_carry_the_version() {
-    let source = read("src/trace.rs");
+    let source = read("rt/src/trace.rs");
     let version = symbol_version(env!("CARGO_PKG_VERSION"));
     let mut defined: Vec<String> = source
         .split("fn vorn_trace_")
@@ -62,7 +90,7 @@ fn the_trace_symbols_carry_the_version() {
     let mut want: Vec<String> =
         ["line", "on", "start"].iter().map(|what| format!("{}_{}", version, what)).collect();
     want.sort();
-    assert_eq!(defined, want, "the functions `vorn_trace_...` of src/trace.rs");
+    assert_eq!(defined, want, "the functions `vorn_trace_...` of rt/src/trace.rs");
     let no_mangle = source.matches("#[no_mangle]").count();
     assert_eq!(no_mangle, want.len(), "each of them #[no_mangle], and nothing else");
 }

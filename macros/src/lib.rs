@@ -9,8 +9,49 @@
 extern crate proc_macro;
 
 use proc_macro::TokenStream;
+use vorn_bridge::{Attr, Engine};
 
-mod bridge;
+// The engine (core/src/abi.h), which build.rs compiles and links here.
+extern "C" {
+    fn vorn_expand(
+        attr: u32,
+        flags: u32,
+        version: *const u8,
+        version_len: usize,
+        attr_input: *const u8,
+        attr_len: usize,
+        input: *const u8,
+        input_len: usize,
+        output: *mut *mut u8,
+        output_len: *mut usize,
+    ) -> i32;
+    fn vorn_free(output: *mut u8, output_len: usize);
+}
+
+/// This crate's version, which is the run-time crate's: `vorn` requires
+/// exactly this version of `vorn-macros`, and the crates are published
+/// together (tests/versions.rs checks the manifests).  Traced functions
+/// call the run-time crate's C symbols named with it.
+const VERSION: &str = env!("CARGO_PKG_VERSION");
+
+/// The attribute expanded by the engine with this build's switches.
+fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
+    let mut flags = 0;
+    if cfg!(feature = "used_linker") {
+        flags |= vorn_bridge::FLAG_USED_LINKER;
+    }
+    if cfg!(vorn_unsafe_extern) {
+        flags |= vorn_bridge::FLAG_UNSAFE_SPELLINGS;
+    }
+    if cfg!(feature = "trace") {
+        flags |= vorn_bridge::FLAG_TRACE;
+    }
+    if !cfg!(vorn_extern_c_aborts) {
+        flags |= vorn_bridge::FLAG_UNWIND_GUARD;
+    }
+    let engine = Engine { expand: vorn_expand, free: vorn_free };
+    vorn_bridge::expand(engine, attr, flags, VERSION, args, item)
+}
 
 /// Runs a function, or computes a static, when the program or library is loaded.
 ///
@@ -265,7 +306,7 @@ mod bridge;
 ///
 #[proc_macro_attribute]
 pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {
-    bridge::expand(bridge::Attr::Vorn, attr, item)
+    expand(Attr::Vorn, attr, item)
 }
 
 /// Runs a function when the process exits, or when the library that holds it
@@ -339,5 +380,5 @@ pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {
 /// ```
 #[proc_macro_attribute]
 pub fn kesh(attr: TokenStream, item: TokenStream) -> TokenStream {
-    bridge::expand(bridge::Attr::Kesh, attr, item)
+    expand(Attr::Kesh, attr, item)
 }

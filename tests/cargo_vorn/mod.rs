@@ -16,6 +16,9 @@ fn filenames(message: &str) -> Vec<PathBuf> {
 pub struct Built {
     #[allow(dead_code)] // not every test needs it
     pub rlib: PathBuf,
+    /// The rlib of its run-time part, `vorn-rt`.
+    #[allow(dead_code)] // not every test needs it
+    pub runtime: PathBuf,
     /// `--extern vorn=RLIB`, then `-L dependency=DIR` for every directory of
     /// the build's artifacts: the macro lies in the host's, the rlib in the
     /// target's.
@@ -25,12 +28,17 @@ pub struct Built {
 pub fn from_messages(messages: &str) -> Built {
     let artifacts: Vec<&str> =
         messages.lines().filter(|l| l.contains(r#""reason":"compiler-artifact""#)).collect();
-    let rlib = artifacts
-        .iter()
-        .filter(|l| l.contains(r#""name":"vorn""#) && l.contains(r#""kind":["lib"]"#))
-        .flat_map(|l| filenames(l))
-        .find(|f| f.extension().map_or(false, |e| e == "rlib"))
-        .expect("cargo reports the vorn rlib");
+    let rlib_of = |name: &str| {
+        let name = format!(r#""name":"{}""#, name);
+        artifacts
+            .iter()
+            .filter(|l| l.contains(&name) && l.contains(r#""kind":["lib"]"#))
+            .flat_map(|l| filenames(l))
+            .find(|f| f.extension().map_or(false, |e| e == "rlib"))
+            .unwrap_or_else(|| panic!("cargo reports no rlib for {}", name))
+    };
+    let rlib = rlib_of("vorn");
+    let runtime = rlib_of("vorn_rt");
     let mut extern_vorn = OsString::from("vorn=");
     extern_vorn.push(&rlib);
     let mut args = vec![OsString::from("--extern"), extern_vorn];
@@ -47,5 +55,5 @@ pub fn from_messages(messages: &str) -> Built {
         args.push(OsString::from("-L"));
         args.push(dependency);
     }
-    Built { rlib, args }
+    Built { rlib, runtime, args }
 }

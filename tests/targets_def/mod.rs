@@ -10,7 +10,7 @@ use std::path::Path;
 pub struct Row {
     /// The system's predicate as Rust reads it: `target_os = "linux"`.
     pub predicate: String,
-    /// `NONE`, or the group whose rows share one predicate.
+    /// `ALONE`, or the group whose rows share one predicate.
     pub group: String,
     /// Where the start-up pointer goes.
     pub section: String,
@@ -128,7 +128,7 @@ pub fn rows() -> Vec<Row> {
         }
         let text = |i: usize| match &fields[i] {
             Field::Str(s) => Some(s.clone()),
-            Field::Word(w) if w == "NONE" => None,
+            Field::Word(w) if w == "UNPLACED" => None,
             Field::Word(w) => panic!("targets.def: field {} of {:?} is {}", i, fields, w),
         };
         let word = |i: usize| match &fields[i] {

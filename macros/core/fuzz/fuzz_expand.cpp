@@ -26,8 +26,7 @@
 //     VORN_OK carries a message, a syntax error's record is one of the
 //     input's or -1;
 //   - malformed records always answer VORN_INTERNAL, well-formed ones never
-//     do (an identifier's text is taken as it comes, and only the item's
-//     name must be a name);
+//     do (an identifier's text must be a name or `$crate`);
 //   - the C entry point answers what the C++ entry answers for the same
 //     tokens and options;
 //   - a template lexes, has no `@` (an unfilled placeholder of a

@@ -46,6 +46,12 @@ bool decode(const std::uint8_t* p, std::size_t n, Tokens& ts, Str& why) {
           t.text.assign(text, len);
         }
         t.kind = Kind::Ident;
+        // Every identifier the compiler makes (token.h): what is no name
+        // never reaches a derived name.
+        if (!is_name_text(t.text) && !is_dollar_crate(t)) {
+          why = "identifier that is no name";
+          return false;
+        }
         break;
       case VORN_RECORD_PUNCT:
         if (len != 1) {

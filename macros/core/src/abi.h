@@ -2,18 +2,16 @@
  *
  * Input: the attribute's tokens and the item's tokens, one run of records
  * each (abi.def: kind, flags, text; a group is an OPEN record, its contents
- * and a CLOSE record).  An identifier's text is as displayed (`r#` kept), a
- * punctuation's its one character, a literal's its source.  Beside them the
+ * and a CLOSE record).  An identifier's text is as displayed (`r#` kept),
+ * a name (is_name_text, token.h) or `$crate`; a punctuation's its one
+ * character, a literal's its source.  Beside them the
  * caller's switches (flags) and the run-time crate's version (`version`,
  * not empty, ASCII letters, digits, `.`, `-` and `+`: a crate version),
  * which names the symbols that traced functions call.
  *
  * The answer, a status and a buffer:
- *   VORN_OK        an expansion as Rust source with holes: `$N` (N a
- *                  decimal literal) stands for the user's tree that starts at
- *                  input record N, a leaf or a whole group; `$name` for the
- *                  identifier `name` with the mixed-site span.  Everything
- *                  else carries the call-site span.
+ *   VORN_OK        an expansion: a template, Rust source with holes that
+ *                  name the input's records (template.h describes them).
  *   VORN_SYNTAX    the item does not parse: at:i32le and the message, which
  *                  the bridge renders as compile_error! at that record.
  *   VORN_REFUSED   the item is refused: the message, which the bridge raises

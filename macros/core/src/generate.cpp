@@ -46,8 +46,8 @@ Str reemitted_fn(const FnItem& f, const Options& opt) {
     @call@
     ::$core::mem::forget($unwinding);
   })rs",
-                        {Put{"qualifiers", qualifiers}, Put{"body", hole(f.body)},
-                         Put{"call", f.unsafe_kw >= 0
+                        {Replacement{"qualifiers", qualifiers}, Replacement{"body", hole(f.body)},
+                         Replacement{"call", f.unsafe_kw >= 0
                                          ? "#[allow(unused_unsafe)] let () = unsafe { "
                                            "$__vorn_body() };"
                                          : "$__vorn_body();"}});
@@ -60,13 +60,13 @@ Str call_user_fn(const FnItem& f) {
 
 Str trace_site(const Plan& plan) {
   return substitute(R"rs(
-    &@rt@::__private::trace::Site {
+    &@runtime_crate@::__private::trace::Site {
         name: @name@, path: ::core::module_path!(), file: ::core::file!(),
         line: ::core::line!(), priority: @priority@,
     }
   )rs",
-                    {Put{"rt", plan.args.rt}, Put{"name", str_literal(plan.name)},
-                     Put{"priority", to_str(plan.args.priority)}});
+                    {Replacement{"runtime_crate", plan.args.runtime_crate}, Replacement{"name", str_literal(plan.name)},
+                     Replacement{"priority", to_str(plan.args.priority)}});
 }
 
 Str extern_block(const Options& opt) {
@@ -108,11 +108,11 @@ Str traced(const char* event, const Plan& plan, const Options& opt, const Str& r
         }
     }
   )rs",
-                    {Put{"extern", extern_block(opt)}, Put{"on", on}, Put{"start", start},
-                     Put{"line", line}, Put{"run", run},
-                     Put{"event", "\"" + escape_str(Str(event)) + "\\0\""},
-                     Put{"name", "\"" + escape_str(plan.name) + "\\0\""},
-                     Put{"priority", to_str(plan.args.priority)}});
+                    {Replacement{"extern", extern_block(opt)}, Replacement{"on", on}, Replacement{"start", start},
+                     Replacement{"line", line}, Replacement{"run", run},
+                     Replacement{"event", "\"" + escape_str(Str(event)) + "\\0\""},
+                     Replacement{"name", "\"" + escape_str(plan.name) + "\\0\""},
+                     Replacement{"priority", to_str(plan.args.priority)}});
 }
 
 Str registration_static(const Plan& plan, const Options& opt, const Registration& r) {
@@ -122,22 +122,20 @@ Str registration_static(const Plan& plan, const Options& opt, const Registration
         extern "C" fn @entry@() { @body@ }
         @entry@
     })rs",
-                                                           {Put{"startup", startup_placement(opt)},
-                                                            Put{"entry", plan.entry},
-                                                            Put{"body", r.body}});
+                                                           {Replacement{"startup", startup_placement(opt)},
+                                                            Replacement{"entry", plan.entry},
+                                                            Replacement{"body", r.body}});
   return substitute(R"rs(
     @used@
-    #[allow(non_upper_case_globals, @snake@deprecated)]
-    @hidden@
+    #[allow(non_upper_case_globals, deprecated)]
+    #[doc(hidden)]
     @registration@
     static @entry@: unsafe extern "C" fn() = @value@;
   )rs",
-                    {Put{"used", r.linker_used && opt.used_linker ? "#[used(linker)]" : "#[used]"},
-                     Put{"snake", r.snake_case ? "non_snake_case, " : ""},
-                     Put{"hidden", r.doc_hidden ? "#[doc(hidden)]" : ""},
-                     Put{"registration", registration_block(plan.args, opt)},
-                     Put{"entry", plan.entry},
-                     Put{"value", value}});
+                    {Replacement{"used", r.linker_used && opt.used_linker ? "#[used(linker)]" : "#[used]"},
+                     Replacement{"registration", registration_block(plan.args, opt)},
+                     Replacement{"entry", plan.entry},
+                     Replacement{"value", value}});
 }
 
 }  // namespace vorn

@@ -53,11 +53,9 @@ Str trace_symbol(const Options& opt, const char* what);
 
 // What tells the three registrations apart.
 struct Registration {
-  Str body;           // the entry function's statements
-  Str entry;          // or a C function of the expansion's that is the entry
-  bool linker_used;   // `#[used(linker)]` where the options ask for it
-  bool snake_case;    // `non_snake_case` allowed beside the globals' lints
-  bool doc_hidden;    // `#[doc(hidden)]`
+  Str body;                  // the entry function's statements
+  Str entry;                 // or a C function of the expansion's that is the entry
+  bool linker_used = false;  // `#[used(linker)]` where the options ask for it
 };
 // The registration static of every expansion: a pointer to the entry
 // function `plan.entry`, placed in the target's initializer table

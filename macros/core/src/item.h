@@ -67,8 +67,8 @@ struct StaticItem {
 
 struct Item {
   ItemKind kind = ItemKind::Other;
-  FnItem fn;        // kind == Fn
-  StaticItem stat;  // kind == Static
+  FnItem fn;               // kind == Fn
+  StaticItem static_item;  // kind == Static
 };
 
 // A syntax error at input token `at`; -1 means the end of the whole input.
@@ -83,9 +83,9 @@ struct ParseError {
 // (not read further, and refused by the checks).  The whole stream must be
 // that item.
 bool parse_item(const Tokens& input, Item& item, ParseError& err);
-// For #[kesh]: one function item with a body; any other item is a syntax
-// error.
-bool parse_fn_item(const Tokens& input, FnItem& item, ParseError& err);
+// For #[kesh]: one function item with a body (kind Fn); any other item is
+// a syntax error.
+bool parse_fn_item(const Tokens& input, Item& item, ParseError& err);
 
 }  // namespace vorn
 

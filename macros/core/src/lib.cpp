@@ -13,7 +13,7 @@ Expansion expand(Attr a, const Tokens& attr_tokens, const Tokens& item_tokens,
   Item item;
   ParseError err;
   const bool parsed = a == Attr::Vorn ? parse_item(item_tokens, item, err)
-                                      : parse_fn_item(item_tokens, item.fn, err);
+                                      : parse_fn_item(item_tokens, item, err);
   if (!parsed) {
     Expansion e;
     e.status = Expansion::Status::Syntax;
@@ -21,7 +21,6 @@ Expansion expand(Attr a, const Tokens& attr_tokens, const Tokens& item_tokens,
     e.at = err.at;
     return e;
   }
-  if (a == Attr::Kesh) item.kind = ItemKind::Fn;
   Checked checked = check(a, attr_tokens, item_tokens, move(item));
   if (!checked.planned) return checked.denial;
   Expansion e;

@@ -203,11 +203,13 @@ bool fn_ahead(const Parser& p, const Cur& c) {
   return p.kw(c, i, "fn");
 }
 
-// An identifier, or a None group holding one.
+// An identifier, or a None group holding one; `$crate` names nothing.
 bool parse_name(Parser& p, Cur& c, std::int32_t& out) {
   if (c.done()) return p.expected(c, "identifier");
   out = single(p.ts(), c.pos, Kind::Ident);
-  if (out < 0) return p.expected(c, "identifier");
+  if (out < 0 || is_dollar_crate(p.ts()[static_cast<std::size_t>(out)])) {
+    return p.expected(c, "identifier");
+  }
   c.pos = next_tree(p.ts(), c.pos);
   return true;
 }
@@ -347,9 +349,9 @@ bool parse_item(const Tokens& input, Item& item, ParseError& err) {
     if (!parse_fn(p, c, item.fn, false, bodiless)) return false;
     item.kind = bodiless ? ItemKind::Other : ItemKind::Fn;
   } else if (p.kw(c, c.pos, "static")) {
-    item.stat.attrs = move(attrs);
-    item.stat.vis = vis;
-    if (!parse_static(p, c, item.stat)) return false;
+    item.static_item.attrs = move(attrs);
+    item.static_item.vis = vis;
+    if (!parse_static(p, c, item.static_item)) return false;
     item.kind = ItemKind::Static;
   } else {
     return true;  // some other kind of item: refused without reading it
@@ -358,16 +360,17 @@ bool parse_item(const Tokens& input, Item& item, ParseError& err) {
   return true;
 }
 
-bool parse_fn_item(const Tokens& input, FnItem& item, ParseError& err) {
-  item = FnItem();
+bool parse_fn_item(const Tokens& input, Item& item, ParseError& err) {
+  item = Item();
   Parser p(input, err);
   Cur c = whole(input);
-  if (!parse_attrs(p, c, item.attrs)) return false;
-  parse_vis(p, c, item.vis);
+  if (!parse_attrs(p, c, item.fn.attrs)) return false;
+  parse_vis(p, c, item.fn.vis);
   if (!fn_ahead(p, c)) return p.expected(c, "`fn`");
   bool bodiless = false;
-  if (!parse_fn(p, c, item, true, bodiless)) return false;
+  if (!parse_fn(p, c, item.fn, true, bodiless)) return false;
   if (!c.done()) return p.fail(c.pos, "unexpected token");
+  item.kind = ItemKind::Fn;
   return true;
 }
 

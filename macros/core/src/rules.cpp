@@ -15,22 +15,6 @@ const char* const kSuffixRank = "___rust_vorn___rank";
 
 namespace {
 
-// Text that can stand as a name in derived text: ASCII word characters and
-// well-formed non-ASCII characters (which the compiler has narrowed to
-// identifier characters), not starting with a digit.
-bool is_name_text(const Str& s) {
-  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(s.data());
-  for (std::size_t i = 0, len = 0; i < s.size(); i += len) {
-    len = utf8_length(bytes, s.size(), i);
-    const unsigned char c = bytes[i];
-    const bool word = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                      (c >= '0' && c <= '9');
-    if (len == 0 || (len == 1 && !word)) return false;
-  }
-  return true;
-}
-
 // `#[NAME] ` of a message.
 Str head_of(Attr a) { return Str("#[") + attr_name(a) + "] "; }
 
@@ -370,13 +354,13 @@ Str read_args(Attr a, bool is_static, const Tokens& attr_tokens, std::size_t bas
       crate_seen = true;
       const std::int32_t lit = assigned_literal(attr_tokens, start, end);
       if (lit >= 0) {
-        out.rt = path_in_literal(attr_tokens[static_cast<std::size_t>(lit)].text);
-        if (out.rt.empty()) return crate_message;
+        out.runtime_crate = path_in_literal(attr_tokens[static_cast<std::size_t>(lit)].text);
+        if (out.runtime_crate.empty()) return crate_message;
       } else if (Vec<std::size_t> l; leaves(attr_tokens, start + 2, end, l) && is_path(attr_tokens, l)) {
         // Token by token, out of any fragment's group: the path goes on
         // with `::Lazy` in the expansion.
-        out.rt.clear();
-        for (std::size_t k : l) out.rt += hole(static_cast<std::int32_t>(base + k));
+        out.runtime_crate.clear();
+        for (std::size_t k : l) out.runtime_crate += hole(static_cast<std::int32_t>(base + k));
       } else {
         return crate_message;
       }
@@ -389,7 +373,7 @@ Str read_args(Attr a, bool is_static, const Tokens& attr_tokens, std::size_t bas
       Vec<std::size_t> l;
       if (end < start + 3 || !is_punct(attr_tokens[start + 1], '=') ||
           !leaves(attr_tokens, start + 2, end, l) || !is_path(attr_tokens, l) ||
-          !is_name_text(attr_tokens[l[l.size() - 1]].text)) {
+          is_dollar_crate(attr_tokens[l[l.size() - 1]])) {
         return head_of(a) + "after must be a path to a #[vorn] function";
       }
       Dependency d;
@@ -434,34 +418,23 @@ Checked refused(Str message) {
 
 }  // namespace
 
-bool derive_ident(const Token& name, const char* suffix, Str& out) {
-  if (!is_name_text(name.text)) return false;
-  out = display(name) + suffix;
-  return true;
-}
+Str derive_ident(const Token& name, const char* suffix) { return display(name) + suffix; }
 
 Checked check(Attr a, const Tokens& attr_tokens, const Tokens& item_tokens, Item item) {
   if (item.kind == ItemKind::Other) {
     return refused("#[vorn] items must be functions or static globals");
   }
   const bool is_fn = item.kind == ItemKind::Fn;
-  const std::int32_t at = is_fn ? item.fn.name : item.stat.name;
+  const std::int32_t at = is_fn ? item.fn.name : item.static_item.name;
   const Token& name = item_tokens[static_cast<std::size_t>(at)];
   Checked c;
-  if (!derive_ident(name, a == Attr::Vorn ? kSuffixVorn : kSuffixKesh, c.plan.entry)) {
-    // The parser found an identifier here: only a fault of the exchange
-    // makes it anything else.
-    c.denial.status = Expansion::Status::Syntax;
-    c.denial.message = "expected identifier";
-    c.denial.at = at;
-    return c;
-  }
-  Str why = is_fn ? shape_refusal(a, item.fn) : static_refusal(item_tokens, item.stat);
+  Str why = is_fn ? shape_refusal(a, item.fn) : static_refusal(item_tokens, item.static_item);
   if (why.empty()) why = read_args(a, !is_fn, attr_tokens, item_tokens.size(), c.plan.args);
   if (!why.empty()) return refused(move(why));
   c.plan.attr = a;
   c.plan.item = move(item);
   c.plan.name = display(name);
+  c.plan.entry = derive_ident(name, a == Attr::Vorn ? kSuffixVorn : kSuffixKesh);
   c.planned = true;
   return c;
 }

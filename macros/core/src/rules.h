@@ -39,7 +39,7 @@ struct Args {
   Str section;
   // `crate = PATH` or `crate = "PATH"`: the path of the run-time crate, as
   // template text: the user's own tokens as holes, or the literal's path.
-  Str rt = "::vorn";
+  Str runtime_crate = "::vorn";
   // `anonymous`: the function and its registration inside `const _: () =
   // { ... };`, so that the name may be written again in the same module.
   bool anonymous = false;
@@ -67,7 +67,7 @@ extern const char* const kSuffixRank;   // "___rust_vorn___rank"
 // What to generate.
 struct Plan {
   Attr attr = Attr::Vorn;
-  // A function (`item.fn`, either attribute) or a static (`item.stat`,
+  // A function (`item.fn`, either attribute) or a static (`item.static_item`,
   // #[vorn] only).
   Item item;
   Args args;
@@ -75,9 +75,7 @@ struct Plan {
   Str entry;  // the registration's and its entry function's name: derived
 };
 
-// The checks' answer: a plan, or why there is none (`denial`): a refusal,
-// or a syntax error at a name that no name can be derived from (which only
-// a fault of the exchange can hand over).
+// The checks' answer: a plan, or the refusal (`denial`) that stopped it.
 struct Checked {
   bool planned = false;
   Plan plan;
@@ -89,14 +87,11 @@ struct Checked {
 // `item` is what the parse phase read from `item_tokens`.
 Checked check(Attr a, const Tokens& attr_tokens, const Tokens& item_tokens, Item item);
 
-// The derived name `name` + `suffix`, in `out`, unless the name's text
-// cannot go into an identifier: ASCII letters, digits and `_` (not first a
-// digit), or characters beyond ASCII, whose identifier rules are the
-// compiler's.  Every other identifier record (`$crate`, which the compiler
-// hands over as one identifier) is taken as it comes, and only the name
-// becomes derived text.  The suffix holds only letters and underscores;
-// the result is raw exactly when the name is.
-bool derive_ident(const Token& name, const char* suffix, Str& out);
+// The derived name `name` + `suffix`.  The parser takes no `$crate` for a
+// name, and every other identifier is name text (is_name_text, which the
+// decoder checks); the suffix holds only letters and underscores, so the
+// result is one identifier, raw exactly when the name is.
+Str derive_ident(const Token& name, const char* suffix);
 
 }  // namespace vorn
 

@@ -29,17 +29,17 @@ Str traced_registration(const Plan& plan, const Options& opt, bool cxa) {
       extern "C" fn traced(_: *const u8) { @ran@ }
       @registered@
     )rs",
-                      {Put{"ran", traced("exit fn ran", plan, opt,
+                      {Replacement{"ran", traced("exit fn ran", plan, opt,
                                          plan.entry + "(::core::ptr::null());")},
-                       Put{"registered",
+                       Replacement{"registered",
                            traced("exit fn registered", plan, opt, cxa_register("traced"))}});
   }
   return substitute(R"rs(
     extern "C" fn traced() { @ran@ }
     @registered@
   )rs",
-                    {Put{"ran", traced("exit fn ran", plan, opt, plan.entry + "();")},
-                     Put{"registered",
+                    {Replacement{"ran", traced("exit fn ran", plan, opt, plan.entry + "();")},
+                     Replacement{"registered",
                          traced("exit fn registered", plan, opt, "unsafe { atexit(traced) };")}});
 }
 
@@ -77,19 +77,16 @@ Str generate_shutdown(const Plan& plan, const Options& opt) {
         @cxa_register@
     }
   )rs",
-                      {Put{"once", once_block()},
-                       Put{"cxa", cxa},
-                       Put{"exit", exit_placement(opt)},
-                       Put{"kesh", plan.entry},
-                       Put{"call", call_user_fn(f)},
-                       Put{"extern", extern_block(opt)},
-                       Put{"register", opt.trace ? traced_registration(plan, opt, false)
+                      {Replacement{"once", once_block()},
+                       Replacement{"cxa", cxa},
+                       Replacement{"exit", exit_placement(opt)},
+                       Replacement{"kesh", plan.entry},
+                       Replacement{"call", call_user_fn(f)},
+                       Replacement{"extern", extern_block(opt)},
+                       Replacement{"register", opt.trace ? traced_registration(plan, opt, false)
                                                  : "unsafe { atexit(" + plan.entry + ") };"},
-                       Put{"cxa_register", opt.trace ? traced_registration(plan, opt, true)
+                       Replacement{"cxa_register", opt.trace ? traced_registration(plan, opt, true)
                                                      : cxa_register(plan.entry)}});
-  r.linker_used = false;
-  r.snake_case = false;
-  r.doc_hidden = true;
   return guard(Attr::Kesh, plan.args) + reemitted_fn(f, opt) + registration_static(plan, opt, r);
 }
 

@@ -57,15 +57,19 @@ Str generate_startup_fn(const Plan& plan, const Options& opt) {
     @startup@
     @vis@ extern "C" fn @entry@() { @body@ }
   )rs",
-                                {Put{"vis", vis}, Put{"rank", suffixed_hole(f.name, kSuffixRank)},
-                                 Put{"startup", startup_placement(opt)},
-                                 Put{"rank_value", rank_value(plan)}, Put{"entry", entry},
-                                 Put{"body", entry_body(plan, opt)}});
+                                {Replacement{"vis", vis}, Replacement{"rank", suffixed_hole(f.name, kSuffixRank)},
+                                 Replacement{"startup", startup_placement(opt)},
+                                 Replacement{"rank_value", rank_value(plan)}, Replacement{"entry", entry},
+                                 Replacement{"body", entry_body(plan, opt)}});
   Registration r;
   r.entry = entry;
+  // Under the `used_linker` feature only this registration, a start-up
+  // function's, is `#[used(linker)]`: nothing but the registration runs the
+  // function (and the entries of those that run after it), so a linker that
+  // dropped it would skip the function without a word.  A static's registration only computes the value early (the first
+  // read computes it anyway), and an exit function's stays `#[used]`, as the
+  // feature is documented (README, `used_linker`).
   r.linker_used = true;
-  r.snake_case = true;
-  r.doc_hidden = true;
   return guard(Attr::Vorn, plan.args) + reemitted_fn(f, opt) + hidden + registration_static(plan, opt, r);
 }
 
@@ -74,26 +78,24 @@ Str generate_startup_fn(const Plan& plan, const Options& opt) {
 // The user's type is written only where a static's type stands, so an
 // elided lifetime means 'static as it does in the plain static.
 Str generate_startup_static(const Plan& plan, const Tokens& item_tokens, const Options& opt) {
-  const StaticItem& st = plan.item.stat;
-  const Str& rt = plan.args.rt;
-  const Str name = hole(st.name);
+  const StaticItem& static_item = plan.item.static_item;
+  const Str& runtime_crate = plan.args.runtime_crate;
+  const Str name = hole(static_item.name);
   const Str storage = substitute(R"rs(
     #[allow(clippy::redundant_closure)]
-    @attrs@ @vis@ static @name@: @rt@::Lazy<@ty@> = @rt@::Lazy::@new@(|| @expr@, @how@);
+    @attrs@ @vis@ static @name@: @runtime_crate@::Lazy<@ty@> = @runtime_crate@::Lazy::@new@(|| @expr@, @described@);
   )rs",
-                                 {Put{"attrs", attrs(st.attrs)},
-                                  Put{"vis", holes(item_tokens, st.vis.tokens)},
-                                  Put{"name", name},
-                                  Put{"rt", rt},
-                                  Put{"ty", holes(item_tokens, st.ty)},
-                                  Put{"new", opt.trace ? "traced" : "new"},
-                                  Put{"expr", holes(item_tokens, st.expr)},
-                                  Put{"how", opt.trace ? trace_site(plan) : str_literal(plan.name)}});
+                                 {Replacement{"attrs", attrs(static_item.attrs)},
+                                  Replacement{"vis", holes(item_tokens, static_item.vis.tokens)},
+                                  Replacement{"name", name},
+                                  Replacement{"runtime_crate", runtime_crate},
+                                  Replacement{"ty", holes(item_tokens, static_item.ty)},
+                                  Replacement{"new", opt.trace ? "traced" : "new"},
+                                  Replacement{"expr", holes(item_tokens, static_item.expr)},
+                                  Replacement{"described", opt.trace ? trace_site(plan)
+                                                                     : str_literal(plan.name)}});
   Registration r;
-  r.body = rt + "::Lazy::load(&" + name + ");";
-  r.linker_used = false;
-  r.snake_case = false;
-  r.doc_hidden = true;
+  r.body = runtime_crate + "::Lazy::load(&" + name + ");";
   return guard(Attr::Vorn, plan.args) + storage + registration_static(plan, opt, r);
 }
 

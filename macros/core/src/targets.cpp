@@ -7,15 +7,16 @@ namespace vorn {
 
 namespace {
 
-// The words of targets.def.  NONE is both a group and "no section".
+// The words of targets.def: ALONE is the group of a row that stands alone,
+// UNPLACED the section of code left where the compiler puts it.
 enum class Group : std::uint8_t {
-  NONE,
+  ALONE,
 #define VORN_GROUP(name) name,
 #include "targets.def"
 };
 enum class Exit : std::uint8_t { ATEXIT, CXA_ATEXIT, NO_EXIT };
 enum class Entry : std::uint8_t { ONCE, AGAIN };
-constexpr const char* NONE = nullptr;
+constexpr const char* UNPLACED = nullptr;
 
 // A VORN_LINK_ORDER: the last words of the refusal of a priority.
 struct LinkOrder {
@@ -66,7 +67,7 @@ constexpr bool rows_agree() {
     // A group's first row stands for all of its rows in the registration.
     for (std::size_t j = 0; j < i; ++j) {
       const Target& u = kTargets[j];
-      if (t.group != Group::NONE && u.group == t.group &&
+      if (t.group != Group::ALONE && u.group == t.group &&
           !(same(t.section, u.section) && same(t.order.prefix, u.order.prefix) &&
             same(t.order.refusal, u.order.refusal)))
         return false;
@@ -138,11 +139,11 @@ Str registration_block(const Args& args, const Options& opt) {
   for (std::size_t i = 0; i < kTargetCount; ++i) {
     const Target& t = kTargets[i];
     bool stood_for = false;  // by an earlier row of its group
-    for (std::size_t j = 0; j < i && t.group != Group::NONE; ++j) {
+    for (std::size_t j = 0; j < i && t.group != Group::ALONE; ++j) {
       stood_for |= kTargets[j].group == t.group;
     }
     if (stood_for) continue;
-    const Str predicate = t.group == Group::NONE
+    const Str predicate = t.group == Group::ALONE
                               ? Str(t.predicate)
                               : any_of([&](const Target& u) { return u.group == t.group; });
     const bool sorted = args.priority != 0 && t.order.prefix;

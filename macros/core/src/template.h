@@ -1,11 +1,23 @@
-// How the generators write their expansions: Rust source with holes
-// (abi.h), which the bridge fills.  `$N` is the user's tree at record N,
-// `$"Nsuffix"` the user's identifier at record N with `suffix` (letters,
-// digits, `_`) after it, in its span (a derived name that errors should
-// point at the user's name for), `$name` the identifier `name` with the
-// mixed-site span (the generated locals, which nothing of the user's can
-// capture).  A generator writes
-// its template as the Rust it produces, with `@key@` placeholders that
+// Templates, the engine's answer (VORN_OK, abi.h), and how the generators
+// write them.  This is the one description of the holes; the bridge
+// (macros/bridge/src/lib.rs) and the engine's test tools (tools/resolve.h)
+// fill them as it says.
+//
+// A template is Rust source that the bridge lexes once.  A `$` stands only
+// in a hole:
+//
+//   $N          the user's tree at record N, a leaf or a whole group (N a
+//               decimal literal; the item's records are counted first,
+//               then the attribute's own)
+//   $"Nsuffix"  the user's identifier at record N with `suffix` (ASCII
+//               letters, digits, `_`) after it, in that identifier's span,
+//               raw when it is: a derived name, which errors about it should
+//               point at the user's name for
+//   $name       the identifier `name` with the mixed-site span: a generated
+//               local, which nothing of the user's can capture
+//
+// Every other token carries the call-site span.  A generator writes its
+// template as the Rust it produces, with `@key@` placeholders that
 // `substitute` replaces.
 #ifndef VORN_TEMPLATE_H
 #define VORN_TEMPLATE_H
@@ -18,18 +30,18 @@
 namespace vorn {
 
 // One `@key@` of a template and the text put in its place.
-struct Put {
+struct Replacement {
   const char* key;
   const Str& text;
 };
 
 // `text` with each `@key@` replaced by its text; everything else is copied
 // as written (the compiler lexes the expansion, blanks and all).  A key
-// that `puts` does not name is a fault of the generator; it stays as
+// that `replacements` does not name is a fault of the generator; it stays as
 // written, which the engine's tests catch (`@` never stands in an
 // expansion).
 template <std::size_t N>
-Str substitute(const char* text, const Put (&puts)[N]) {
+Str substitute(const char* text, const Replacement (&replacements)[N]) {
   Str s;
   while (*text) {
     const char* at = text;
@@ -40,7 +52,7 @@ Str substitute(const char* text, const Put (&puts)[N]) {
     while (*end && *end != '@') ++end;
     const Str key(at + 1, static_cast<std::size_t>(end - at - 1));
     const Str* value = nullptr;
-    for (const Put& p : puts) {
+    for (const Replacement& p : replacements) {
       if (key == p.key) value = &p.text;
     }
     if (value && *end) {

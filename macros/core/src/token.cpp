@@ -74,4 +74,17 @@ std::size_t utf8_length(const unsigned char* s, std::size_t n, std::size_t i) {
   return len;
 }
 
+bool is_name_text(const Str& s) {
+  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  for (std::size_t i = 0, len = 0; i < s.size(); i += len) {
+    len = utf8_length(bytes, s.size(), i);
+    const unsigned char c = bytes[i];
+    const bool word = c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                      (c >= '0' && c <= '9');
+    if (len == 0 || (len == 1 && !word)) return false;
+  }
+  return true;
+}
+
 }  // namespace vorn

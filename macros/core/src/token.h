@@ -92,6 +92,17 @@ constexpr std::size_t kRawPrefixSize = 2;
 // Display form of an identifier: its name, preceded by r# when raw.
 inline Str display(const Token& t) { return t.raw ? "r#" + t.text : t.text; }
 
+// Text that can stand as a name, and so in a name derived from it: ASCII
+// letters, digits and `_`, not first a digit, and well-formed characters
+// beyond ASCII (whose identifier rules are the compiler's, which has
+// applied them).  Every identifier the compiler makes is such a name
+// (`r#` aside), but for `$crate`, which it hands over as one identifier;
+// the decoder takes nothing else (abi.cpp).
+bool is_name_text(const Str& s);
+
+// `$crate`, the one identifier that is no name.
+inline bool is_dollar_crate(const Token& t) { return is_ident(t, "$crate"); }
+
 // Recomputes `match` for every Open/Close pair.  Returns false when the
 // delimiters do not pair up.  Iterative: no recursion on nesting depth.
 bool link_groups(Tokens& ts);

@@ -434,20 +434,47 @@ TEST(Abi, CrateIdentifiersAnywhereExpand) {
   }
 }
 
-// The item's name goes into derived names as written, so a name record
-// that could not be one (`a"` would make a template that does not lex,
-// `x() {} fn y` would add tokens of its own) is a syntax error at the name,
-// never an internal error and never text spliced into the expansion.  Nor
-// is text that is not UTF-8: a stray byte, a cut or overlong sequence, a
-// surrogate.
-TEST(Abi, ItemNamesThatAreNoNamesAreSyntaxErrors) {
-  for (const char* name : {"a\"", "x() {} fn y", "a b", "1x", "r#", "r#1", "$crate", "\x84",
-                           "a\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80"}) {
+// An identifier record whose text is no name (`a"` would make a template
+// that does not lex, `x() {} fn y` would add tokens of its own, and text
+// that is not UTF-8: a stray byte, a cut or overlong sequence, a surrogate)
+// is a fault of the exchange, wherever it stands: the item's name, its
+// body, the attribute's tokens.  It never reaches the expansion.  The
+// compiler's own identifiers all pass: raw, beyond ASCII, `_`, `$crate`.
+TEST(Abi, IdentifierRecordsThatAreNoNamesAreInternalErrors) {
+  for (const char* name : {"a\"", "x() {} fn y", "a b", "1x", "r#", "r#1", "r#$crate", "$crat",
+                           "a$crate", "\x84", "a\xC3", "\xC0\xAF", "\xED\xA0\x80",
+                           "\xF4\x90\x80\x80"}) {
+    SCOPED_TRACE(name);
+    const std::string in_body = rec(VORN_RECORD_IDENT, 0, "fn") + rec(VORN_RECORD_IDENT, 0, "f") +
+                                rec(VORN_RECORD_OPEN, VORN_PAREN) +
+                                rec(VORN_RECORD_CLOSE, VORN_PAREN) +
+                                rec(VORN_RECORD_OPEN, VORN_BRACE) + rec(VORN_RECORD_IDENT, 0, name) +
+                                rec(VORN_RECORD_CLOSE, VORN_BRACE);
+    for (std::uint32_t attr : {VORN_ATTR_VORN, VORN_ATTR_KESH}) {
+      for (const Answer& a : {vorn_records::call(attr, 0, empty_fn(name)),
+                              vorn_records::call(attr, 0, in_body),
+                              vorn_records::call(attr, 0, kGood, rec(VORN_RECORD_IDENT, 0, name))}) {
+        EXPECT_EQ(a.status, VORN_INTERNAL) << a.bytes.substr(0, 200);
+        EXPECT_EQ(a.bytes, malformed("identifier that is no name"));
+      }
+    }
+  }
+  for (const char* name : {"f", "_", "_0", "r#match", "\xC3\xBC" "ber", "\xE6\x97\xA5"}) {
     SCOPED_TRACE(name);
     for (std::uint32_t attr : {VORN_ATTR_VORN, VORN_ATTR_KESH}) {
       const Answer a = vorn_records::call(attr, 0, empty_fn(name));
-      EXPECT_EQ(a.status, VORN_SYNTAX) << a.bytes.substr(0, 200);
+      EXPECT_EQ(a.status, VORN_OK) << a.bytes.substr(0, 200);
     }
+  }
+}
+
+// `$crate` is an identifier but no name: as the item's name it is a syntax
+// error at that record.
+TEST(Abi, CrateAsTheItemsNameIsASyntaxError) {
+  for (std::uint32_t attr : {VORN_ATTR_VORN, VORN_ATTR_KESH}) {
+    const Answer a = vorn_records::call(attr, 0, empty_fn("$crate"));
+    ASSERT_EQ(a.status, VORN_SYNTAX) << a.bytes.substr(0, 200);
+    EXPECT_EQ(decoded(a).at, 1);
   }
 }
 

@@ -34,7 +34,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // The rows of targets.def, as data.
 
-constexpr const char* NONE = nullptr;
+constexpr const char* UNPLACED = nullptr;
 struct LinkOrder {
   const char* words;
 };
@@ -215,7 +215,7 @@ std::string joined(const std::vector<std::string>& v) {
     const std::string group = first.group;
     std::vector<std::string> want;
     for (std::size_t i = next_row; i < rows; ++i) {
-      if (i == next_row || (group != "NONE" && kRows[i].group == group)) {
+      if (i == next_row || (group != "ALONE" && kRows[i].group == group)) {
         want.push_back(normal(kRows[i].predicate));
         covered[i] = true;
       }
@@ -545,7 +545,7 @@ const char* const kStartupFn = R"(
       %run%
   }
   %used%
-  #[allow(non_upper_case_globals, non_snake_case, deprecated)]
+  #[allow(non_upper_case_globals, deprecated)]
   #[doc(hidden)]
   __REGISTRATION__
   static %entry%: unsafe extern "C" fn() = %name%___rust_vorn___entry;)";
@@ -1705,11 +1705,11 @@ const SyntaxError kSyntaxErrors[] = {
     {Attr::Vorn, "static X = 1;", 2, "expected `:`, found `=`"},
     {Attr::Vorn, "static X: = 1;", 3, "expected type, found `=`"},
     {Attr::Vorn, "static : u8 = 1;", 1, "expected identifier, found `:`"},
-    // The name becomes derived text: an identifier record that is no name
-    // is an error there, before the rules of the function's shape.
-    {Attr::Vorn, "fn $crate() {}", 1, "expected identifier"},
-    {Attr::Kesh, "pub fn $crate() {}", 2, "expected identifier"},
-    {Attr::Vorn, "static mut $crate: u8 = 1;", 2, "expected identifier"},
+    // `$crate` is an identifier but names nothing: the parser takes it for
+    // no item's name, before the rules of the function's shape.
+    {Attr::Vorn, "fn $crate() {}", 1, "expected identifier, found `$crate`"},
+    {Attr::Kesh, "pub fn $crate() {}", 2, "expected identifier, found `$crate`"},
+    {Attr::Vorn, "static mut $crate: u8 = 1;", 2, "expected identifier, found `$crate`"},
 };
 
 TEST(SyntaxErrors, PointAtTheOffendingToken) {
@@ -1744,28 +1744,13 @@ TEST(DeriveIdent, AppendsTheSuffixAndKeepsRawIdentifiersRaw) {
     SCOPED_TRACE(c.name);
     Tokens name = vorn_test::lex_ok(c.name);
     ASSERT_EQ(name.size(), 1u);
-    vorn::Str derived;
-    ASSERT_TRUE(vorn::derive_ident(name[0], c.suffix, derived));
+    const vorn::Str derived = vorn::derive_ident(name[0], c.suffix);
     EXPECT_EQ(derived, c.want);
     // In a template it is one identifier, raw exactly when the name is.
     Tokens lexed = vorn_test::lex_ok(vorn::std_str(derived));
     ASSERT_EQ(lexed.size(), 1u);
     EXPECT_EQ(lexed[0].kind, vorn::Kind::Ident);
     EXPECT_EQ(lexed[0].raw, name[0].raw);
-  }
-}
-
-// Identifier records whose text would not stay one identifier once a
-// suffix is appended.
-TEST(DeriveIdent, RefusesRecordsThatAreNoNames) {
-  for (const char* text : {"$crate", "a b", "a\"", "1x", "x() {} fn y", "a-b", ""}) {
-    SCOPED_TRACE(text);
-    vorn::Token t;
-    t.kind = vorn::Kind::Ident;
-    t.text = text;
-    vorn::Str derived = "untouched";
-    EXPECT_FALSE(vorn::derive_ident(t, vorn::kSuffixVorn, derived));
-    EXPECT_EQ(derived, "untouched");
   }
 }
 

@@ -99,11 +99,12 @@ Item item_ok(const Tokens& ts, const std::string& src) {
 }
 
 FnItem fn_ok(const Tokens& ts, const std::string& src) {
-  FnItem f;
+  Item it;
   ParseError err;
-  EXPECT_TRUE(vorn::parse_fn_item(ts, f, err))
+  EXPECT_TRUE(vorn::parse_fn_item(ts, it, err))
       << src.substr(0, 200) << "\n  error: " << err.message << " at " << at_text(ts, err.at);
-  return f;
+  EXPECT_EQ(it.kind, ItemKind::Fn);
+  return move(it.fn);
 }
 
 ::testing::AssertionResult fails(bool ok, const Tokens& ts, const ParseError& err,
@@ -127,9 +128,9 @@ FnItem fn_ok(const Tokens& ts, const std::string& src) {
 
 ::testing::AssertionResult fn_fails(const Tokens& ts, const std::string& message,
                                     std::int32_t at) {
-  FnItem f;
+  Item it;
   ParseError err;
-  const bool ok = vorn::parse_fn_item(ts, f, err);
+  const bool ok = vorn::parse_fn_item(ts, it, err);
   return fails(ok, ts, err, message, at);
 }
 
@@ -406,7 +407,7 @@ TEST(ParseItem, FillsTheStaticItem) {
   Tokens ts = lex(src);
   Item it = item_ok(ts, src);
   ASSERT_EQ(it.kind, ItemKind::Static);
-  const StaticItem& s = it.stat;
+  const StaticItem& s = it.static_item;
   ASSERT_EQ(s.attrs.size(), 2u);
   EXPECT_EQ(tok(ts, s.attrs[0].path[0]), "doc");
   EXPECT_EQ(tok(ts, s.attrs[1].path[0]), "used");
@@ -418,7 +419,7 @@ TEST(ParseItem, FillsTheStaticItem) {
   EXPECT_TRUE(holds(ts, s.expr, "1 + f(2)"));
 
   Tokens plain = lex("static X: u8 = 0;");
-  EXPECT_EQ(item_ok(plain, "static X: u8 = 0;").stat.mut_kw, -1);
+  EXPECT_EQ(item_ok(plain, "static X: u8 = 0;").static_item.mut_kw, -1);
 }
 
 struct TypeRow {
@@ -511,11 +512,11 @@ TEST(ParseItem, FindsTheEndOfEveryTypeForm) {
     Tokens ts = lex(src);
     Item it = item_ok(ts, src);
     ASSERT_EQ(it.kind, ItemKind::Static);
-    EXPECT_EQ(tok(ts, it.stat.name), "X");
-    EXPECT_TRUE(holds(ts, it.stat.ty, r.ty));
-    EXPECT_TRUE(holds(ts, it.stat.expr, r.expr));
-    EXPECT_EQ(it.stat.ty.begin, 3);
-    EXPECT_EQ(static_cast<std::size_t>(it.stat.expr.end), ts.size() - 1);  // the `;`
+    EXPECT_EQ(tok(ts, it.static_item.name), "X");
+    EXPECT_TRUE(holds(ts, it.static_item.ty, r.ty));
+    EXPECT_TRUE(holds(ts, it.static_item.expr, r.expr));
+    EXPECT_EQ(it.static_item.ty.begin, 3);
+    EXPECT_EQ(static_cast<std::size_t>(it.static_item.expr.end), ts.size() - 1);  // the `;`
   }
 }
 
@@ -526,11 +527,11 @@ TEST(ParseItem, ReadsStaticNames) {
     Tokens ts = lex(src);
     Item it = item_ok(ts, src);
     ASSERT_EQ(it.kind, ItemKind::Static);
-    ASSERT_GE(it.stat.name, 0);
-    EXPECT_EQ(ts[static_cast<std::size_t>(it.stat.name)].kind, Kind::Ident);
+    ASSERT_GE(it.static_item.name, 0);
+    EXPECT_EQ(ts[static_cast<std::size_t>(it.static_item.name)].kind, Kind::Ident);
     std::string want = name;
     while (want.rfind("$(", 0) == 0) want = want.substr(2, want.size() - 3);
-    EXPECT_EQ(tok(ts, it.stat.name), want);
+    EXPECT_EQ(tok(ts, it.static_item.name), want);
   }
 }
 
@@ -580,7 +581,7 @@ TEST(ParseItem, ReadsAttributePaths) {
     Tokens ts = lex(src);
     Item it = item_ok(ts, src);
     ASSERT_NE(it.kind, ItemKind::Other);
-    const vorn::Vec<vorn::Attribute>& got = it.kind == ItemKind::Fn ? it.fn.attrs : it.stat.attrs;
+    const vorn::Vec<vorn::Attribute>& got = it.kind == ItemKind::Fn ? it.fn.attrs : it.static_item.attrs;
     ASSERT_EQ(got.size(), sizeof rows / sizeof rows[0]);
     for (std::size_t i = 0; i < got.size(); ++i) {
       SCOPED_TRACE(rows[i].attr);
@@ -595,7 +596,7 @@ TEST(ParseItem, ReadsAttributePaths) {
       EXPECT_EQ(inner, rows[i].inner);
     }
     // The visibility follows the last attribute.
-    const vorn::Visibility& v = it.kind == ItemKind::Fn ? it.fn.vis : it.stat.vis;
+    const vorn::Visibility& v = it.kind == ItemKind::Fn ? it.fn.vis : it.static_item.vis;
     EXPECT_EQ(v.tokens.begin, ts[static_cast<std::size_t>(got.back().bracket)].match + 1);
   }
 }
@@ -643,7 +644,7 @@ TEST(ParseItem, ReadsEveryVisibility) {
       Tokens ts = lex(src);
       Item it = item_ok(ts, src);
       ASSERT_NE(it.kind, ItemKind::Other);
-      const vorn::Visibility& v = it.kind == ItemKind::Fn ? it.fn.vis : it.stat.vis;
+      const vorn::Visibility& v = it.kind == ItemKind::Fn ? it.fn.vis : it.static_item.vis;
       EXPECT_EQ(v.written, *r.tokens != '\0');
       EXPECT_TRUE(holds(ts, v.tokens, r.tokens));
       if (v.written) {
@@ -813,10 +814,10 @@ TEST(ParseItem, FindsTheEndOfDeepTypes) {
       Tokens ts = lex(src);
       Item it = item_ok(ts, src);
       ASSERT_EQ(it.kind, ItemKind::Static);
-      EXPECT_EQ(it.stat.ty.begin, 3);
-      EXPECT_EQ(static_cast<std::size_t>(it.stat.ty.end), ts.size() - 3);  // the `=`
-      EXPECT_EQ(static_cast<std::size_t>(it.stat.expr.begin), ts.size() - 2);
-      EXPECT_EQ(static_cast<std::size_t>(it.stat.expr.end), ts.size() - 1);
+      EXPECT_EQ(it.static_item.ty.begin, 3);
+      EXPECT_EQ(static_cast<std::size_t>(it.static_item.ty.end), ts.size() - 3);  // the `=`
+      EXPECT_EQ(static_cast<std::size_t>(it.static_item.expr.begin), ts.size() - 2);
+      EXPECT_EQ(static_cast<std::size_t>(it.static_item.expr.end), ts.size() - 1);
     }
   }
 }
@@ -858,7 +859,7 @@ TEST(ParseItem, LooksThroughDeepNoneGroups) {
   std::string src = "static " + open + "X" + close + ": u8 = 0;";
   Tokens ts = lex(src);
   Item it = item_ok(ts, src);
-  EXPECT_EQ(tok(ts, it.stat.name), "X");
+  EXPECT_EQ(tok(ts, it.static_item.name), "X");
   src = "fn " + open + "f" + close + "() {}";
   ts = lex(src);
   EXPECT_EQ(tok(ts, fn_ok(ts, src).name), "f");

@@ -72,6 +72,26 @@ inline std::string encode_input(const vorn::Tokens& ts) {
   return o;
 }
 
+// An identifier's name as the compiler makes them: ASCII letters, digits
+// and `_`, not first a digit; anything beyond ASCII well-formed UTF-8.
+inline bool is_name(const std::string& s) {
+  if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = bytes[i];
+    if (c >= 0x80) {
+      const std::size_t len = vorn::utf8_length(bytes, s.size(), i);
+      if (len == 0) return false;
+      i += len;
+      continue;
+    }
+    if (!(c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+      return false;
+    ++i;
+  }
+  return true;
+}
+
 // Reads input records the way the format describes them.  False, with the
 // reason, when they are not well formed; on success the groups are linked,
 // as the engine expects them.
@@ -92,11 +112,13 @@ inline bool decode_input(const std::uint8_t* p, std::size_t n, vorn::Tokens& ts,
     switch (kind) {
       case VORN_RECORD_IDENT:
         t.kind = Kind::Ident;
-        // Any text but the empty one: `$crate` is one identifier, and only
-        // the item's name must be a name (a syntax error otherwise).
+        // A name, raw or not, or `$crate`, which the compiler hands over as
+        // one identifier.
         if (text.empty()) return bad(why, "empty identifier");
         t.raw = vorn::has_raw_prefix(text.data(), text.size());
         t.text = vorn::engine_str(t.raw ? text.substr(vorn::kRawPrefixSize) : text);
+        if (!(text == "$crate" || is_name(t.raw ? text.substr(vorn::kRawPrefixSize) : text)))
+          return bad(why, "identifier that is no name");
         break;
       case VORN_RECORD_PUNCT:
         if (text.size() != 1) return bad(why, "punctuation must be one character");

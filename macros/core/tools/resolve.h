@@ -1,8 +1,6 @@
-// Turns an expansion's template (abi.h, template.h) into plain tokens, the
-// way the bridge fills it: the template is lexed, every `$N` becomes a copy
-// of the user's tree that starts at record N (the item's records first,
-// then the attribute's), every `$name` the identifier `name`, marked as
-// carrying the mixed-site span.
+// Turns an expansion's template into plain tokens, the way the bridge
+// fills it: the template is lexed and its holes (template.h) filled, a
+// mixed-site identifier marked as carrying that span.
 #ifndef VORN_RESOLVE_H
 #define VORN_RESOLVE_H
 

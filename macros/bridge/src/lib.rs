@@ -1,58 +1,68 @@
 //! The conversion between the compiler's token streams and the engine (the
-//! exchange is declared in core/src/abi.h and core/src/abi.def).  The item
+//! exchange is declared in macros/core/src/abi.h and abi.def), for
+//! `vorn-macros`, which links the engine and calls this crate with it.  A
+//! plain library that names `proc_macro` itself, so that cargo compiles it
+//! beside the macro crate's build script rather than after it.  The item
 //! goes to the engine as records, and its trees stay here; the engine
-//! answers with Rust source whose holes name those trees by record index.
+//! answers with Rust source whose holes name those trees by record index (the
+//! holes are described once, in macros/core/src/template.h).
 //! The source is lexed once by the compiler and the user's own trees go into
 //! the holes, so their spans survive.  Anything out of place in the answer
 //! becomes a compile error at the attribute, never a panic.
 
+extern crate proc_macro;
+
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::str::FromStr;
 
-extern "C" {
-    fn vorn_expand(
-        attr: u32,
-        flags: u32,
-        version: *const u8,
-        version_len: usize,
-        attr_input: *const u8,
-        attr_len: usize,
-        input: *const u8,
-        input_len: usize,
-        output: *mut *mut u8,
-        output_len: *mut usize,
-    ) -> i32;
-    fn vorn_free(output: *mut u8, output_len: usize);
+/// `vorn_expand` of abi.h: the attribute, the switches, the version, the
+/// attribute's records, the item's, and where the answer goes.
+pub type Expand = unsafe extern "C" fn(
+    u32,
+    u32,
+    *const u8,
+    usize,
+    *const u8,
+    usize,
+    *const u8,
+    usize,
+    *mut *mut u8,
+    *mut usize,
+) -> i32;
+
+/// The engine's two C functions, `vorn_expand` and `vorn_free` (abi.h),
+/// which the macro crate links.
+#[derive(Clone, Copy)]
+pub struct Engine {
+    pub expand: Expand,
+    pub free: unsafe extern "C" fn(*mut u8, usize),
 }
 
-// The constants of core/src/abi.def (a test checks that they agree).
+// The constants of macros/core/src/abi.def (a test checks that they agree).
 const RECORD_IDENT: u8 = 0;
 const RECORD_PUNCT: u8 = 1;
 const RECORD_LITERAL: u8 = 2;
 const RECORD_OPEN: u8 = 3;
 const RECORD_CLOSE: u8 = 4;
 const FLAG_JOINT: u8 = 1;
-const FLAG_USED_LINKER: u32 = 1;
-const FLAG_UNSAFE_SPELLINGS: u32 = 2;
-const FLAG_TRACE: u32 = 4;
-const FLAG_UNWIND_GUARD: u32 = 8;
+/// The engine's switches, which the macro crate's features and the
+/// compiler's version decide.
+pub const FLAG_USED_LINKER: u32 = 1;
+pub const FLAG_UNSAFE_SPELLINGS: u32 = 2;
+pub const FLAG_TRACE: u32 = 4;
+pub const FLAG_UNWIND_GUARD: u32 = 8;
 const STATUS_OK: i32 = 0;
 const STATUS_SYNTAX: i32 = 1;
 const STATUS_REFUSED: i32 = 2;
 const SYNTAX_HEADER_SIZE: usize = 4;
 
-/// This crate's version, which is the run-time crate's: `vorn` requires
-/// exactly this version of `vorn-macros`, and both are published together
-/// (tests/versions.rs checks the manifests).  Traced functions call the
-/// run-time crate's C symbols named with it.
-const VERSION: &str = env!("CARGO_PKG_VERSION");
-
 /// The deepest nesting of groups a template may have; the engine's own are
 /// a dozen deep.
 const MAX_TEMPLATE_DEPTH: usize = 64;
 
+/// The attribute being expanded.
 #[derive(Clone, Copy)]
-pub(crate) enum Attr {
+pub enum Attr {
     Vorn = 0,
     Kesh = 1,
 }
@@ -68,7 +78,7 @@ fn delimiter_code(d: Delimiter) -> u8 {
 
 /// A token stream, flattened: one record per token, groups as open and close
 /// records.
-struct Flat {
+struct RecordedStream {
     records: Vec<u8>,
     /// The user's tree behind each record, which the expansion's holes may
     /// name (the item's and the attribute's): the group for an open record,
@@ -86,7 +96,7 @@ fn record(records: &mut Vec<u8>, kind: u8, flags: u8, text: &str) {
     records.extend_from_slice(text.as_bytes());
 }
 
-impl Flat {
+impl RecordedStream {
     fn push(&mut self, kind: u8, flags: u8, text: &str, tree: Option<TokenTree>, span: Span) {
         record(&mut self.records, kind, flags, text);
         self.trees.push(tree);
@@ -95,8 +105,8 @@ impl Flat {
 }
 
 /// The records of `stream`, its trees and their spans.
-fn flatten(stream: TokenStream) -> Flat {
-    let mut flat = Flat { records: Vec::new(), trees: Vec::new(), spans: Vec::new() };
+fn flatten(stream: TokenStream) -> RecordedStream {
+    let mut flat = RecordedStream { records: Vec::new(), trees: Vec::new(), spans: Vec::new() };
     let mut iters = vec![stream.into_iter()];
     let mut groups: Vec<Group> = Vec::new();
     while let Some(iter) = iters.last_mut() {
@@ -141,6 +151,7 @@ fn flatten(stream: TokenStream) -> Flat {
 struct Answer {
     ptr: *mut u8,
     len: usize,
+    free: unsafe extern "C" fn(*mut u8, usize),
 }
 
 impl Answer {
@@ -159,14 +170,13 @@ impl Drop for Answer {
     fn drop(&mut self) {
         if !self.ptr.is_null() {
             // SAFETY: released exactly once, with the length it came with.
-            unsafe { vorn_free(self.ptr, self.len) };
+            unsafe { (self.free)(self.ptr, self.len) };
         }
     }
 }
 
 /// The record index that a hole `$N` names, when N is a decimal literal
-/// naming a tree (`is_tree`): the item's records come first, then the
-/// attribute's.
+/// naming a tree (`is_tree`).
 fn hole_index(literal: &str, is_tree: impl Fn(usize) -> bool) -> Result<usize, String> {
     match literal.parse::<usize>() {
         Ok(i) if literal.bytes().all(|b| b.is_ascii_digit()) && is_tree(i) => Ok(i),
@@ -176,7 +186,11 @@ fn hole_index(literal: &str, is_tree: impl Fn(usize) -> bool) -> Result<usize, S
 
 /// The user's tree at record `i` of the item's records followed by the
 /// attribute's.
-fn tree_at<'a>(item: &'a Flat, args: &'a Flat, i: usize) -> Option<&'a TokenTree> {
+fn tree_at<'a>(
+    item: &'a RecordedStream,
+    args: &'a RecordedStream,
+    i: usize,
+) -> Option<&'a TokenTree> {
     let tree = match i.checked_sub(item.trees.len()) {
         None => item.trees.get(i),
         Some(j) => args.trees.get(j),
@@ -184,10 +198,12 @@ fn tree_at<'a>(item: &'a Flat, args: &'a Flat, i: usize) -> Option<&'a TokenTree
     tree.and_then(Option::as_ref)
 }
 
-/// The hole `$"Nsuffix"`: the user's identifier at record N with `suffix`
-/// (ASCII letters, digits and `_`) after it, in the identifier's span, raw
-/// when it is.
-fn suffixed(inner: &str, flat: &Flat, args: &Flat) -> Result<TokenTree, String> {
+/// The tree of a hole `$"Nsuffix"`.
+fn suffixed(
+    inner: &str,
+    flat: &RecordedStream,
+    args: &RecordedStream,
+) -> Result<TokenTree, String> {
     let digits = inner.bytes().take_while(u8::is_ascii_digit).count();
     let (index, suffix) = inner.split_at(digits);
     let word = |b: u8| b == b'_' || b.is_ascii_alphanumeric();
@@ -214,11 +230,14 @@ fn suffixed(inner: &str, flat: &Flat, args: &Flat) -> Result<TokenTree, String> 
     Ok(TokenTree::Ident(made))
 }
 
-/// The template with its holes filled: `$N` by the user's tree at record N
-/// (see `tree_at`), `$name` by `name` with the mixed-site span.  Iterative
-/// over the template's groups; a group without a hole inside is kept as the
+/// The template with its holes filled.  Iterative over the template's
+/// groups; a group without a hole inside is kept as the
 /// compiler made it.
-fn fill(template: TokenStream, flat: &Flat, args: &Flat) -> Result<TokenStream, String> {
+fn fill(
+    template: TokenStream,
+    flat: &RecordedStream,
+    args: &RecordedStream,
+) -> Result<TokenStream, String> {
     struct Level {
         trees: Vec<TokenTree>,
         group: Option<Group>,
@@ -311,7 +330,7 @@ fn internal_error(message: &str) -> TokenStream {
 
 /// The answer of a syntax error: the offending record (-1 for the end of the
 /// input) and the message.
-fn syntax_error(bytes: &[u8], flat: &Flat) -> TokenStream {
+fn syntax_error(bytes: &[u8], flat: &RecordedStream) -> TokenStream {
     if bytes.len() < SYNTAX_HEADER_SIZE {
         return internal_error("truncated syntax error");
     }
@@ -321,31 +340,28 @@ fn syntax_error(bytes: &[u8], flat: &Flat) -> TokenStream {
     compile_error(&message, span.unwrap_or_else(Span::call_site))
 }
 
-pub(crate) fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
+/// The expansion of `item` under `attr` with the attribute's own tokens
+/// `args`, by `engine` with the switches `flags` (the `FLAG_` constants)
+/// for the run-time crate of `version`, whose trace symbols it names.
+pub fn expand(
+    engine: Engine,
+    attr: Attr,
+    flags: u32,
+    version: &str,
+    args: TokenStream,
+    item: TokenStream,
+) -> TokenStream {
     let args = flatten(args);
     let flat = flatten(item);
-    let mut flags = 0;
-    if cfg!(feature = "used_linker") {
-        flags |= FLAG_USED_LINKER;
-    }
-    if cfg!(vorn_unsafe_extern) {
-        flags |= FLAG_UNSAFE_SPELLINGS;
-    }
-    if cfg!(feature = "trace") {
-        flags |= FLAG_TRACE;
-    }
-    if !cfg!(vorn_extern_c_aborts) {
-        flags |= FLAG_UNWIND_GUARD;
-    }
-    let mut answer = Answer { ptr: std::ptr::null_mut(), len: 0 };
+    let mut answer = Answer { ptr: std::ptr::null_mut(), len: 0, free: engine.free };
     // SAFETY: the engine reads both record runs only for the call and hands
     // back a buffer that `answer` releases.
     let status = unsafe {
-        vorn_expand(
+        (engine.expand)(
             attr as u32,
             flags,
-            VERSION.as_ptr(),
-            VERSION.len(),
+            version.as_ptr(),
+            version.len(),
             args.records.as_ptr(),
             args.records.len(),
             flat.records.as_ptr(),
@@ -381,7 +397,7 @@ mod tests {
     /// The value of `NAME` in core/src/abi.def, declared there as
     /// `VORN_<KIND>(NAME, value)`.
     fn def_value(name: &str) -> i64 {
-        let def = include_str!("../core/src/abi.def");
+        let def = include_str!("../../core/src/abi.def");
         let line = def
             .lines()
             .find(|l| l.starts_with("VORN_") && l.contains(&format!("({},", name)))

@@ -11,7 +11,10 @@ use core::sync::atomic::{AtomicU32, Ordering};
 use crate::sys;
 
 // The state of a static: empty, being computed by the thread in `owner`,
-// stored, or poisoned (its initializer panicked).
+// stored, or poisoned (its initializer panicked).  STORED is 0 because it
+// is the one state that every read tests for: the inlined read is then a
+// test against zero and a branch, as `LazyLock`'s is, where a compare with
+// another number made it measurably slower (bench/README.md, Reads).
 const EMPTY: u32 = 3;
 const RUNNING: u32 = 1;
 const STORED: u32 = 0;
@@ -33,7 +36,7 @@ const POISONED: u32 = 2;
 /// that reads the same static waits forever, as with the standard library's
 /// `LazyLock`.
 ///
-/// [vorn]: crate::vorn
+/// [vorn]: https://docs.rs/vorn/latest/vorn/attr.vorn.html
 ///
 /// ```
 /// #[vorn::vorn]
@@ -55,9 +58,15 @@ pub struct Lazy<T> {
     site: Option<&'static crate::__private::trace::Site>,
 }
 
-// Shared by every thread that reads the static; the value is written once,
-// by the thread that moved the state from EMPTY to RUNNING, before it
-// publishes STORED with release ordering.
+// SAFETY: every thread that reads the static shares it.  The value is
+// written once, by the one thread whose compare-exchange moved the state
+// from EMPTY to RUNNING (no state leads back to EMPTY), before that thread
+// publishes STORED; a reader touches the value only after it has seen
+// STORED with acquire ordering, and only through `&T`.  So threads share
+// the value and never hand it over: `T: Sync` suffices.  It would not if a
+// value could move or drop after it is stored: a `Drop` for `Lazy` or an
+// `into_inner` would run the value's drop on another thread than the one
+// that made it, and would need `T: Send` as well.
 unsafe impl<T: Sync> Sync for Lazy<T> {}
 
 impl<T> Lazy<T> {
@@ -112,7 +121,9 @@ impl<T> Lazy<T> {
         if this.state.load(Ordering::Acquire) != STORED {
             Lazy::compute(this, false);
         }
-        // STORED, read with acquire ordering: the value is written.
+        // SAFETY: the state is STORED, read with acquire ordering (here or
+        // in `compute`, which returns only then): the value was written
+        // before it was published, and nothing writes it again.
         unsafe { &*(*this.value.get()).as_ptr() }
     }
 
@@ -122,15 +133,18 @@ impl<T> Lazy<T> {
     fn compute(this: &Lazy<T>, at_load: bool) {
         let init = this.init;
         let slot = this.value.get();
-        // Called at most once, by the thread that claimed the computation.
+        // SAFETY: `slow` calls it at most once in the static's life, on the
+        // thread that claimed the computation (EMPTY to RUNNING), before
+        // any reader can see STORED: no other reference to the value
+        // exists while it is written.
         let mut write = || unsafe { (*slot).as_mut_ptr().write(init()) };
-        let how = How {
+        let computation = Computation {
             name: this.name,
             at_load,
             #[cfg(feature = "trace")]
             site: this.site,
         };
-        slow(&this.state, &this.owner, &how, &mut write);
+        slow(&this.state, &this.owner, &computation, &mut write);
     }
 }
 
@@ -144,8 +158,9 @@ impl<T> core::ops::Deref for Lazy<T> {
     }
 }
 
-// What the slow path reports and traces.
-struct How {
+// The computation asked of the slow path: the static's name (its panics
+// name it), whether the start-up entry asks, and what its trace reports.
+struct Computation {
     name: &'static str,
     at_load: bool,
     #[cfg(feature = "trace")]
@@ -179,13 +194,13 @@ impl Drop for Poison<'_> {
 // load, once it is not empty), or panics at the caller's read: a cycle, a
 // poisoned static.
 #[track_caller]
-fn slow(state: &AtomicU32, owner: &sys::Owner, how: &How, write: &mut dyn FnMut()) {
+fn slow(state: &AtomicU32, owner: &sys::Owner, computation: &Computation, write: &mut dyn FnMut()) {
     let me = sys::current_thread();
     if state.compare_exchange(EMPTY, RUNNING, Ordering::Acquire, Ordering::Acquire).is_ok() {
         owner.set(me);
-        let poison = Poison { state, at_load: how.at_load };
+        let poison = Poison { state, at_load: computation.at_load };
         #[cfg(feature = "trace")]
-        let traced = how
+        let traced = computation
             .site
             .filter(|_| crate::__private::trace::on())
             .map(|site| (site, crate::__private::trace::start()));
@@ -195,7 +210,7 @@ fn slow(state: &AtomicU32, owner: &sys::Owner, how: &How, write: &mut dyn FnMut(
         sys::wake();
         #[cfg(feature = "trace")]
         if let Some((site, start)) = traced {
-            let event = if how.at_load {
+            let event = if computation.at_load {
                 "static computed at load"
             } else {
                 "static computed on first read"
@@ -204,7 +219,7 @@ fn slow(state: &AtomicU32, owner: &sys::Owner, how: &How, write: &mut dyn FnMut(
         }
         return;
     }
-    if how.at_load {
+    if computation.at_load {
         return;
     }
     loop {
@@ -213,12 +228,12 @@ fn slow(state: &AtomicU32, owner: &sys::Owner, how: &How, write: &mut dyn FnMut(
             RUNNING => {
                 // Only the computing thread itself has written its name here.
                 match owner.of(me) {
-                    sys::Whose::Mine => cycle(how.name),
-                    sys::Whose::BeforeFork => forked(how.name),
+                    sys::Whose::Mine => cycle(computation.name),
+                    sys::Whose::BeforeFork => forked(computation.name),
                     sys::Whose::Another => sys::wait(state, RUNNING),
                 }
             }
-            _ => poisoned(how.name),
+            _ => poisoned(computation.name),
         }
     }
 }

@@ -99,13 +99,13 @@ bool is_string_literal(const Str& text) {
   return text[text.size() - 1 - hashes] == '"';
 }
 
-// The literal of `NAME = literal` in [start, end), looking through a
-// `$n:literal` fragment, or -1.
-std::int32_t assigned_literal(const Tokens& ts, std::size_t start, std::size_t end) {
+// The one token of kind `k` that `NAME = value` in [start, end) assigns,
+// looking through a fragment's None group (`$n:literal`, `$i:ident`), or -1.
+std::int32_t assigned(const Tokens& ts, std::size_t start, std::size_t end, Kind k) {
   if (end < start + 3 || !is_punct(ts[start + 1], '=')) return -1;
-  const std::int32_t lit = single(ts, start + 2, Kind::Literal);
-  if (lit < 0 || next_tree(ts, start + 2) != end) return -1;
-  return lit;
+  const std::int32_t value = single(ts, start + 2, k);
+  if (value < 0 || next_tree(ts, start + 2) != end) return -1;
+  return value;
 }
 
 // The tokens of [begin, end) with macro fragments' None groups looked
@@ -323,15 +323,12 @@ Str read_args(Attr a, bool is_static, const Tokens& attr_tokens, std::size_t bas
     };
     if (is_ident(name, "priority")) {
       if (out.priority != 0) return priority_message;  // a second one
-      if (end >= start + 3 && is_punct(attr_tokens[start + 1], '=') &&
-          next_tree(attr_tokens, start + 2) == end) {
-        const std::int32_t word = single(attr_tokens, start + 2, Kind::Ident);
-        if (word >= 0 && is_ident(attr_tokens[static_cast<std::size_t>(word)], "early")) {
-          out.priority = kEarlyPriority;
-          continue;
-        }
+      const std::int32_t word = assigned(attr_tokens, start, end, Kind::Ident);
+      if (word >= 0 && is_ident(attr_tokens[static_cast<std::size_t>(word)], "early")) {
+        out.priority = kEarlyPriority;
+        continue;
       }
-      const std::int32_t lit = assigned_literal(attr_tokens, start, end);
+      const std::int32_t lit = assigned(attr_tokens, start, end, Kind::Literal);
       if (lit < 0) return priority_message;
       const long value = integer_value(attr_tokens[static_cast<std::size_t>(lit)].text);
       if (value < kMinPriority || value > kMaxPriority) return priority_message;
@@ -341,7 +338,7 @@ Str read_args(Attr a, bool is_static, const Tokens& attr_tokens, std::size_t bas
       // section of its registration.
       if (a == Attr::Kesh) return head_of(a) + "does not support link_section";
       if (section_seen) return section_message;
-      const std::int32_t lit = assigned_literal(attr_tokens, start, end);
+      const std::int32_t lit = assigned(attr_tokens, start, end, Kind::Literal);
       if (lit < 0 || !is_string_literal(attr_tokens[static_cast<std::size_t>(lit)].text)) {
         return section_message;
       }
@@ -352,7 +349,7 @@ Str read_args(Attr a, bool is_static, const Tokens& attr_tokens, std::size_t bas
     } else if (is_ident(name, "crate")) {
       if (crate_seen || end < start + 3 || !is_punct(attr_tokens[start + 1], '=')) return crate_message;
       crate_seen = true;
-      const std::int32_t lit = assigned_literal(attr_tokens, start, end);
+      const std::int32_t lit = assigned(attr_tokens, start, end, Kind::Literal);
       if (lit >= 0) {
         out.runtime_crate = path_in_literal(attr_tokens[static_cast<std::size_t>(lit)].text);
         if (out.runtime_crate.empty()) return crate_message;

@@ -28,10 +28,7 @@ Str rank_value(const Plan& plan) {
 // Each dependency's entry, then the user's function, once: the loader and
 // every dependent call the entry, whichever comes first.
 Str entry_body(const Plan& plan, const Options& opt) {
-  Str s = "{ static DONE: ::core::sync::atomic::AtomicBool = "
-          "::core::sync::atomic::AtomicBool::new(false); "
-          "if ::core::sync::atomic::AtomicBool::swap(&DONE, true, "
-          "::core::sync::atomic::Ordering::Relaxed) { return; } }";
+  Str s = return_if_done("DONE");
   for (const Dependency& d : plan.args.after) {
     s += d.prefix + suffixed_hole(d.last, kSuffixEntry) + "();";
   }

@@ -178,12 +178,16 @@ Str exit_placement(const Options& opt) {
   return placement([](const Target& t) { return t.exit_code; }, opt);
 }
 
-Str once_block() {
-  return "#[cfg(" + any_of([](const Target& t) { return t.entry == Entry::AGAIN; }) +
-         ")] { static ONCE: ::core::sync::atomic::AtomicBool = "
+Str return_if_done(const char* flag) {
+  return Str("{ static ") + flag + ": ::core::sync::atomic::AtomicBool = "
          "::core::sync::atomic::AtomicBool::new(false); "
-         "if ::core::sync::atomic::AtomicBool::swap(&ONCE, true, "
+         "if ::core::sync::atomic::AtomicBool::swap(&" + flag + ", true, "
          "::core::sync::atomic::Ordering::Relaxed) { return; } }";
+}
+
+Str once_block() {
+  return "#[cfg(" + any_of([](const Target& t) { return t.entry == Entry::AGAIN; }) + ")] " +
+         return_if_done("ONCE");
 }
 
 Str cxa_atexit_targets() {

@@ -33,10 +33,14 @@ Str guard(Attr a, const Args& args);
 Str startup_placement(const Options& opt);
 Str exit_placement(const Options& opt);
 
-// The first statement of every entry function that does its work only
-// once, for the rows whose loader may call the entries again:
-// `#[cfg(any(<those rows>))] { static ONCE: AtomicBool = ...;
-// if ONCE.swap(true, Relaxed) { return; } }`.
+// A statement that returns from the function the second time it runs:
+// `{ static FLAG: AtomicBool = ...; if FLAG.swap(true, Relaxed) { return; } }`
+// (the flag's name stands inside its own block, out of the function's sight).
+Str return_if_done(const char* flag);
+
+// The first statement of an exit function's registration entry, for the
+// rows whose loader may call the entries again: `return_if_done("ONCE")`
+// under `#[cfg(any(<those rows>))]`.
 Str once_block();
 
 // `any(<the rows whose exit list takes the image's handle>)`: where exit

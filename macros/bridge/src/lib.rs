@@ -214,20 +214,21 @@ fn suffixed(
             Some(TokenTree::Ident(ident)) => Some(ident),
             _ => None,
         });
-    let ident = match named {
-        Some(ident) => ident,
-        None => return Err(format!("hole `$\"{}\"` names no identifier with a suffix", inner)),
-    };
-    let name = ident.to_string();
-    let made = match name.strip_prefix("r#") {
-        Some(raw) => Ident::new_raw(&format!("{}{}", raw, suffix), ident.span()),
-        // `$crate` and the like take no suffix.
-        None if name.starts_with(|c: char| c == '_' || c.is_alphanumeric()) => {
-            Ident::new(&format!("{}{}", name, suffix), ident.span())
+    let made = named.and_then(|ident| {
+        let name = ident.to_string();
+        match name.strip_prefix("r#") {
+            Some(raw) => Some(Ident::new_raw(&format!("{}{}", raw, suffix), ident.span())),
+            // `$crate` and the like take no suffix.
+            None if name.starts_with(|c: char| c == '_' || c.is_alphanumeric()) => {
+                Some(Ident::new(&format!("{}{}", name, suffix), ident.span()))
+            }
+            None => None,
         }
-        None => return Err(format!("hole `$\"{}\"` names no identifier with a suffix", inner)),
-    };
-    Ok(TokenTree::Ident(made))
+    });
+    match made {
+        Some(ident) => Ok(TokenTree::Ident(ident)),
+        None => Err(format!("hole `$\"{}\"` names no identifier with a suffix", inner)),
+    }
 }
 
 /// The template with its holes filled.  Iterative over the template's

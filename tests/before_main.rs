@@ -13,28 +13,10 @@
 
 mod runner;
 
-use std::path::Path;
-use std::process::Command;
-
 #[test]
 fn std_works_before_main_as_documented() {
-    let root = Path::new(env!("CARGO_MANIFEST_DIR"));
-    let target = root.join("target/before-main");
-    let cargo = std::env::var("CARGO").unwrap_or_else(|_| "cargo".into());
-    let triple = std::env::var("VORN_TEST_TARGET").ok();
-    let mut build = Command::new(cargo);
-    build.current_dir(root.join("tests/before_main")).env("CARGO_TARGET_DIR", &target);
-    build.args(["build", "--quiet"]);
-    if let Some(triple) = &triple {
-        build.args(["--target", triple]);
-    }
-    let build = build.output().expect("cargo runs");
-    assert!(build.status.success(), "{}", String::from_utf8_lossy(&build.stderr));
-    let dir = match &triple {
-        Some(triple) => target.join(triple),
-        None => target.clone(),
-    };
-    let run = runner::command(&dir.join("debug/vorn-before-main"))
+    let exe = runner::build_fixture("before_main", "vorn-before-main");
+    let run = runner::command(&exe)
         .args(["one", "two"])
         .env("VORN_FIXTURE_VAR", "before-main")
         .output()

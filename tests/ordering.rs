@@ -15,31 +15,12 @@
 
 mod runner;
 
-use std::path::Path;
-use std::process::Command;
-
 const LINES: &[&str] =
     &["start-up order ok", "exit none", "exit 65535", "exit 300", "exit 101", "exit early"];
 
 #[test]
 fn priorities_order_start_up_and_exit_functions() {
-    let root = Path::new(env!("CARGO_MANIFEST_DIR"));
-    let target = root.join("target/ordering");
-    let cargo = std::env::var("CARGO").unwrap_or_else(|_| "cargo".into());
-    let triple = std::env::var("VORN_TEST_TARGET").ok();
-    let mut build = Command::new(cargo);
-    build.current_dir(root.join("tests/ordering")).env("CARGO_TARGET_DIR", &target);
-    build.args(["build", "--quiet"]);
-    if let Some(triple) = &triple {
-        build.args(["--target", triple]);
-    }
-    let build = build.output().expect("cargo runs");
-    assert!(build.status.success(), "{}", String::from_utf8_lossy(&build.stderr));
-    let out_dir = match &triple {
-        Some(triple) => target.join(triple),
-        None => target.clone(),
-    };
-    let exe = out_dir.join("debug/vorn-ordering-fixture");
+    let exe = runner::build_fixture("ordering", "vorn-ordering-fixture");
 
     // How `main` ends: the first argument is `exit` for std::process::exit(0).
     for ending in ["return", "exit"] {

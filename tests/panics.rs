@@ -22,8 +22,7 @@
 mod runner;
 
 use std::os::unix::process::ExitStatusExt;
-use std::path::{Path, PathBuf};
-use std::process::Command;
+use std::path::PathBuf;
 
 const SIGABRT: i32 = 6;
 
@@ -32,23 +31,7 @@ fn build() -> PathBuf {
     if let Some(program) = std::env::var_os("VORN_PANICS_PROGRAM") {
         return program.into();
     }
-    let root = Path::new(env!("CARGO_MANIFEST_DIR"));
-    let target = root.join("target/panics");
-    let cargo = std::env::var("CARGO").unwrap_or_else(|_| "cargo".into());
-    let triple = std::env::var("VORN_TEST_TARGET").ok();
-    let mut build = Command::new(cargo);
-    build.current_dir(root.join("tests/panics")).env("CARGO_TARGET_DIR", &target);
-    build.args(["build", "--quiet"]);
-    if let Some(triple) = &triple {
-        build.args(["--target", triple]);
-    }
-    let build = build.output().expect("cargo runs");
-    assert!(build.status.success(), "{}", String::from_utf8_lossy(&build.stderr));
-    match &triple {
-        Some(triple) => target.join(triple),
-        None => target,
-    }
-    .join("debug/vorn-panics-fixture")
+    runner::build_fixture("panics", "vorn-panics-fixture")
 }
 
 const MAIN_RAN: &str = "main ran, limit 64\n";

@@ -163,10 +163,15 @@ fn fixture() -> PathBuf {
 
 /// The cargo target dir of the fixture's builds: a directory of this
 /// test's own in the target directory cargo builds it in (its executable is
-/// `<target dir>/<profile>/deps/trace-<hash>`).
+/// `<target dir>/<profile>/deps/trace-<hash>`).  Made here, before any
+/// cargo of these tests runs: cargo makes a missing target directory by
+/// renaming a fresh one into place, and two cargos of tests running at once
+/// that both make `trace`, or one inside the other, can lose each other's.
 fn target_dir() -> PathBuf {
     let exe = std::env::current_exe().expect("the test's executable");
-    exe.ancestors().nth(3).expect("the target directory").join("trace")
+    let dir = exe.ancestors().nth(3).expect("the target directory").join("trace");
+    std::fs::create_dir_all(&dir).expect("create the fixture's target directory");
+    dir
 }
 
 /// One parsed line `vorn: START ms +DURATION ms EVENT PATH::NAME (FILE:LINE)[ priority N]`.

@@ -1,6 +1,6 @@
 // The C entry point: the decode phase (the bridge's records to tokens, its
-// groups linked), the C++ entry (lib.h), the answer encoded.  Nothing
-// thrown inside crosses it.
+// groups linked), the C++ entry (lib.h), the answer encoded.  Nothing is
+// thrown (base.h), so nothing can cross it.
 #include "abi.h"
 
 #include <cstdlib>
@@ -160,33 +160,27 @@ extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
   if (!output || !output_len) return -1;
   *output = nullptr;
   *output_len = 0;
-  try {
-    Tokens attr_ts, ts;
-    Str why;
-    if (!is_version(version, version_len)) {
-      return hand_over("malformed version", VORN_INTERNAL, output, output_len);
-    }
-    if ((input_len && !input) || (attr_len && !attr_input) || attr > VORN_ATTR_KESH ||
-        !decode(attr_input, attr_len, attr_ts, why) || !decode(input, input_len, ts, why)) {
-      if (why.empty()) why = "bad arguments";
-      return hand_over("malformed token records (" + why + ")",
-                       VORN_INTERNAL, output, output_len);
-    }
-    const Expansion e =
-        expand(attr == VORN_ATTR_VORN ? Attr::Vorn : Attr::Kesh, attr_ts, ts,
-               options(flags, version, version_len));
-    switch (e.status) {
-      case Expansion::Status::Ok: return hand_over(e.text, VORN_OK, output, output_len);
-      case Expansion::Status::Syntax:
-        return hand_over(syntax_answer(e), VORN_SYNTAX, output, output_len);
-      case Expansion::Status::Refused: break;
-    }
-    return hand_over(e.message, VORN_REFUSED, output, output_len);
-  } catch (const std::bad_alloc&) {
-    return hand_over("out of memory", VORN_INTERNAL, output, output_len);
-  } catch (...) {
-    return hand_over("unexpected failure", VORN_INTERNAL, output, output_len);
+  Tokens attr_ts, ts;
+  Str why;
+  if (!is_version(version, version_len)) {
+    return hand_over("malformed version", VORN_INTERNAL, output, output_len);
   }
+  if ((input_len && !input) || (attr_len && !attr_input) || attr > VORN_ATTR_KESH ||
+      !decode(attr_input, attr_len, attr_ts, why) || !decode(input, input_len, ts, why)) {
+    if (why.empty()) why = "bad arguments";
+    return hand_over("malformed token records (" + why + ")",
+                     VORN_INTERNAL, output, output_len);
+  }
+  const Expansion e =
+      expand(attr == VORN_ATTR_VORN ? Attr::Vorn : Attr::Kesh, attr_ts, ts,
+             options(flags, version, version_len));
+  switch (e.status) {
+    case Expansion::Status::Ok: return hand_over(e.text, VORN_OK, output, output_len);
+    case Expansion::Status::Syntax:
+      return hand_over(syntax_answer(e), VORN_SYNTAX, output, output_len);
+    case Expansion::Status::Refused: break;
+  }
+  return hand_over(e.message, VORN_REFUSED, output, output_len);
 }
 
 extern "C" void vorn_free(std::uint8_t* output, std::size_t) { std::free(output); }

@@ -18,9 +18,9 @@
  *                  as a panic.
  *   VORN_INTERNAL  a fault of the exchange itself: the message.
  *
- * Nothing thrown inside the engine crosses this boundary.  The buffer
- * belongs to the caller once returned and is released with vorn_free; it is
- * null only when even that could not be allocated. */
+ * Nothing is thrown inside the engine, so nothing crosses this boundary.
+ * The buffer belongs to the caller once returned and is released with
+ * vorn_free; it is null only when even that could not be allocated. */
 #ifndef VORN_ABI_H
 #define VORN_ABI_H
 

@@ -3,13 +3,18 @@
 // Every user of the crate compiles the engine in each clean build, and the
 // standard library's <string> and <vector> cost more to parse and
 // instantiate than the whole engine does.  These two hold exactly what the
-// engine needs, on the C headers only.  Allocation failure throws
-// std::bad_alloc, which the C entry point catches.
+// engine needs, on the C headers only.
+//
+// Nothing in the engine throws, and it is compiled without exceptions: their
+// cleanup paths were three quarters of its compile time.  An allocation
+// that fails, or a size whose byte count does not fit in size_t, ends the
+// process with a message, as a failed allocation of the compiler's own does.
 #ifndef VORN_BASE_H
 #define VORN_BASE_H
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -35,22 +40,25 @@ constexpr typename NoRef<T>::type&& move(T&& t) noexcept {
   return static_cast<typename NoRef<T>::type&&>(t);
 }
 
+[[noreturn]] inline void out_of_memory() {
+  std::fputs("vorn: the expansion engine ran out of memory\n", stderr);
+  std::abort();
+}
+
 inline void* allocate(std::size_t bytes) {
   void* p = std::malloc(bytes ? bytes : 1);
-  if (!p) throw std::bad_alloc();
+  if (!p) out_of_memory();
   return p;
 }
 
-// `n` objects of `size` bytes, or bad_alloc when that does not fit in size_t.
+// `n` objects of `size` bytes; out of memory when that does not fit in size_t.
 inline void* allocate(std::size_t n, std::size_t size) {
-  if (n > static_cast<std::size_t>(-1) / size) throw std::bad_alloc();
+  if (n > static_cast<std::size_t>(-1) / size) out_of_memory();
   return allocate(n * size);
 }
 
 // A growable array, moved but never copied.  Elements move when it grows,
-// so pointers into it do not survive a push.  When an element's copy
-// throws, push_back leaves the array as it was.  Moving an element must
-// not throw.
+// so pointers into it do not survive a push.
 template <class T>
 class Vec {
  public:
@@ -180,7 +188,7 @@ class Str {
   // `s` may point into this string.
   Str& append(const char* s, std::size_t n) {
     if (n >= cap_ - n_) {  // no room for the bytes and the NUL
-      if (n >= static_cast<std::size_t>(-1) - n_) throw std::bad_alloc();
+      if (n >= static_cast<std::size_t>(-1) - n_) out_of_memory();
       grow_to(n > n_ ? n_ + n : 2 * n_, s, n);
     } else if (n) {
       std::memmove(p_ + n_, s, n);
@@ -215,7 +223,7 @@ class Str {
   // bytes at `s` written after them; `s` is read before the old buffer goes.
   // The caller sets the size.
   void grow_to(std::size_t cap, const char* s, std::size_t n) {
-    if (cap == static_cast<std::size_t>(-1)) throw std::bad_alloc();
+    if (cap == static_cast<std::size_t>(-1)) out_of_memory();
     char* q = static_cast<char*>(allocate(cap + 1));
     if (n_) std::memcpy(q, p_, n_);
     if (n) std::memcpy(q + n_, s, n);

@@ -50,7 +50,22 @@ run_lints() {
   # Both crates package, and each builds from its package alone.
   cargo package --workspace --allow-dirty --quiet
 }
-run_crate() { cargo test --workspace; }
+run_crate() {
+  cargo test --workspace
+  # The build script's awk and sh steps under each awk and shell at hand, not
+  # only the system's own: mawk and dash (Debian's), gawk, the one true awk
+  # (the BSDs' and macOS's), BusyBox's, and bash as sh.
+  local combo awk sh dir=build/shells
+  for combo in mawk:dash gawk:dash original-awk:dash busybox:busybox mawk:bash; do
+    awk="$(command -v "${combo%%:*}")" && sh="$(command -v "${combo#*:}")" || {
+      echo "crate: ${combo%%:*} or ${combo#*:} is missing (scripts/prerequisites.sh)" >&2
+      return 1
+    }
+    rm -rf "$dir" && mkdir -p "$dir" && ln -s "$awk" "$dir/awk" && ln -s "$sh" "$dir/sh"
+    echo "build script tests with awk=${combo%%:*} sh=${combo#*:}"
+    PATH="$PWD/$dir:$PATH" cargo test --quiet -p vorn-macros --test build_tools
+  done
+}
 run_miri() { bash scripts/miri.sh; }
 run_platforms() { bash scripts/platforms.sh; }
 run_msrv() { bash scripts/msrv.sh; }

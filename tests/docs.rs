@@ -11,13 +11,8 @@
 //!   messages the compiler printed in tests/ui/*.stderr and those that the
 //!   engine composes from targets.def; a message with a static's name in it ("... `NAME`
 //!   ..."), against the string literals of the engine that it is made of;
-//! - the compilers build.rs falls back on (build_tools.rs), against the
-//!   README and the crate docs.
-
-// Only the fallback compilers are read here.
-#[path = "../macros/build_tools.rs"]
-#[allow(dead_code)]
-mod tools;
+//! - the compilers the build script falls back on (`compilers=` in
+//!   macros/build.sh), against the README and the crate docs.
 
 mod targets_def;
 
@@ -392,7 +387,11 @@ fn quoted_messages_are_the_compilers() {
 
 #[test]
 fn fallback_compilers_as_documented() {
-    let list: Vec<String> = tools::COMPILERS.iter().map(|c| format!("`{}`", c)).collect();
+    let script = fs::read_to_string(Path::new(env!("CARGO_MANIFEST_DIR")).join("macros/build.sh"))
+        .expect("macros/build.sh");
+    let line = script.lines().find_map(|l| l.strip_prefix("compilers=\"")).expect("compilers=");
+    let list: Vec<String> =
+        line.trim_end_matches('"').split(' ').map(|c| format!("`{}`", c)).collect();
     let (last, first) = list.split_last().expect("fallback compilers");
     let said = format!("{} or {}", first.join(", "), last);
     let listed = list.join(", ");

@@ -54,3 +54,17 @@ fn a_failing_compiler_without_flags_is_named_with_its_variable() {
     let stderr = failed_build("bad-compiler", &[("CXX", "false")]);
     assert_eq!(report(&stderr), "vorn: `false` failed (exit status: 1); set CXX to choose another");
 }
+
+// A shell drops the variables whose names are not shell names: the host's
+// own `CXX_<host>`, with its dashes, still chooses the compiler.
+#[test]
+fn the_hosts_own_variable_with_dashes_chooses_the_compiler() {
+    let rustc = std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
+    let info = Command::new(rustc).arg("-vV").output().expect("rustc starts");
+    let info = String::from_utf8_lossy(&info.stdout);
+    let host = info.lines().find_map(|l| l.strip_prefix("host: ")).expect("rustc names its host");
+    let var = format!("CXX_{}", host);
+    let stderr = failed_build("dashed-compiler", &[(&var, "false")]);
+    let want = format!("vorn: `false` failed (exit status: 1); set {} to choose another", var);
+    assert_eq!(report(&stderr), want);
+}

@@ -38,9 +38,10 @@
 //!
 //! Every machine that builds a crate depending on `vorn` needs a C++17
 //! compiler and its C++ runtime library: the attributes' engine is C++, and
-//! `build.rs` compiles it there, for the machine running the build (it runs
-//! inside the compiler). By default, on Unix-like hosts, the first of `c++`,
-//! `g++` or `clang++` that can be started, linked with libstdc++, or with
+//! the build script compiles it there, for the machine running the build (it
+//! runs inside the compiler); on Unix-like hosts the build script runs under
+//! the system's `sh` and `awk`. By default, on Unix-like hosts, the first of
+//! `c++`, `g++` or `clang++` that is found, linked with libstdc++, or with
 //! libc++ on Apple systems, FreeBSD and OpenBSD (`CXX`, `HOST_CXX` and
 //! `CXXSTDLIB` choose others); on Windows hosts, the compiler that the `cc`
 //! crate finds (MSVC on `*-windows-msvc` hosts). The README's "Building and

@@ -65,6 +65,17 @@ run_crate() {
     echo "build script tests with awk=${combo%%:*} sh=${combo#*:}"
     PATH="$PWD/$dir:$PATH" cargo test --quiet -p vorn-macros --test build_tools
   done
+  # build.rs as a Windows host compiles it, with the `cc` crate, checked for a
+  # Windows target, since no host here is Windows.
+  local host=build/windows-host
+  rm -rf "$host" && mkdir -p "$host/src"
+  cp macros/build.rs "$host/src/main.rs" && cp macros/rustc_cfgs.txt "$host/src/"
+  cp Cargo.lock "$host/"
+  printf '%s\n' '[package]' 'name = "windows-host-build-script"' 'version = "0.0.0"' \
+    'edition = "2021"' '[dependencies]' 'cc = "1"' '[workspace]' >"$host/Cargo.toml"
+  echo "build.rs as a Windows host compiles it"
+  cargo clippy --quiet --manifest-path "$host/Cargo.toml" --target x86_64-pc-windows-msvc \
+    -- -D warnings
 }
 run_miri() { bash scripts/miri.sh; }
 run_platforms() { bash scripts/platforms.sh; }

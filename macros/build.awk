@@ -76,17 +76,13 @@ function q(s,    r, i) {
     return "'" r s "'"
 }
 
-function blank(c) {
-    return c == " " || c == "\t" || c == "\r" || c == "\n"
-}
-
 # The variables that can set `base` (`CXX`, `CXXFLAGS`, `AR`), most specific
 # first, the way the `cc` crate reads a host tool: `<base>_<host>` with the
 # host triple as written, the same with underscores for dashes,
 # `HOST_<base>`, then plain `<base>`.  The first set to something other than
 # blanks wins: a variable set to nothing is as good as unset, so `HOST_CXX=`
 # still leaves the choice to `CXX`.
-function choose(base, key,    names, n, i, value, j, found) {
+function choose(base, key,    names, n, i, value, found) {
     n = 0
     names[++n] = base "_" host
     if (under != host) names[++n] = base "_" under
@@ -95,14 +91,7 @@ function choose(base, key,    names, n, i, value, j, found) {
     found = 0
     for (i = 1; i <= n; i++) {
         watch = watch " " q(names[i])
-        if (found) continue
-        value = ENVIRON[names[i]]
-        for (j = 1; j <= length(value); j++) {
-            if (!blank(substr(value, j, 1))) {
-                found = i
-                break
-            }
-        }
+        if (!found && ENVIRON[names[i]] ~ /[^ \t\r\n]/) found = i
     }
     set(key "_var", found ? names[found] : base)
     set(key "_set", found ? 1 : 0)

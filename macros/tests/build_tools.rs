@@ -641,15 +641,7 @@ fn a_tool_that_is_not_found() {
             std::os::unix::fs::symlink(found, bin.join(tool)).unwrap();
         }
     }
-    let output = clean("awk")
-        .args(["-v", "run=build.sh", "-f", "build.awk"])
-        .current_dir(MACROS)
-        .env("PATH", &bin)
-        .env("CARGO_MANIFEST_DIR", MACROS)
-        .env("OUT_DIR", &dir)
-        .env("HOST", "x86_64-unknown-linux-gnu")
-        .output()
-        .expect("sh starts");
+    let output = build_sh(&dir, &[("PATH", bin.to_str().expect("a UTF-8 path"))]);
     assert!(!output.status.success());
     assert_eq!(
         report(&output),

@@ -55,7 +55,10 @@ run_crate() {
   # The build script's awk and sh steps under each awk and shell at hand, not
   # only the system's own: mawk and dash (Debian's), gawk, the one true awk
   # (the BSDs' and macOS's), BusyBox's, and bash as sh.
-  local combo awk sh dir=build/shells
+  # Outside the work tree, which cargo walks when a crate depends on it by
+  # path: the links point out of it.
+  local combo awk sh tmp dir
+  tmp="$(mktemp -d)" && dir="$tmp/shells"
   for combo in mawk:dash gawk:dash original-awk:dash busybox:busybox mawk:bash; do
     awk="$(command -v "${combo%%:*}")" && sh="$(command -v "${combo#*:}")" || {
       echo "crate: ${combo%%:*} or ${combo#*:} is missing (scripts/prerequisites.sh)" >&2
@@ -63,12 +66,12 @@ run_crate() {
     }
     rm -rf "$dir" && mkdir -p "$dir" && ln -s "$awk" "$dir/awk" && ln -s "$sh" "$dir/sh"
     echo "build script tests with awk=${combo%%:*} sh=${combo#*:}"
-    PATH="$PWD/$dir:$PATH" cargo test --quiet -p vorn-macros --test build_tools
+    PATH="$dir:$PATH" cargo test --quiet -p vorn-macros --test build_tools
   done
   # build.rs as a Windows host compiles it, with the `cc` crate, checked for a
   # Windows target, since no host here is Windows.
-  local host=build/windows-host
-  rm -rf "$host" && mkdir -p "$host/src"
+  local host="$tmp/windows-host"
+  mkdir -p "$host/src"
   cp macros/build.rs "$host/src/main.rs" && cp macros/rustc_cfgs.txt "$host/src/"
   cp Cargo.lock "$host/"
   printf '%s\n' '[package]' 'name = "windows-host-build-script"' 'version = "0.0.0"' \
@@ -76,6 +79,7 @@ run_crate() {
   echo "build.rs as a Windows host compiles it"
   cargo clippy --quiet --manifest-path "$host/Cargo.toml" --target x86_64-pc-windows-msvc \
     -- -D warnings
+  rm -rf "$tmp"
 }
 run_miri() { bash scripts/miri.sh; }
 run_platforms() { bash scripts/platforms.sh; }

@@ -460,9 +460,16 @@
 //! A table that `main` walks through the linker's `__start_NAME` and
 //! `__stop_NAME` symbols (ELF; the name must be a C identifier):
 //!
-//! ```ignore
+#![cfg_attr(target_os = "linux", doc = "```")]
+#![cfg_attr(not(target_os = "linux"), doc = "```ignore")]
+//! use std::sync::atomic::{AtomicBool, Ordering};
+//!
+//! static PNG: AtomicBool = AtomicBool::new(false);
+//!
 //! #[vorn::vorn(link_section = "plugins")]
-//! fn register_png() { /* ... */ }
+//! fn register_png() {
+//!     PNG.store(true, Ordering::SeqCst);
+//! }
 //!
 //! extern "C" {
 //!     // Where the section begins and ends: places, with nothing of their own.
@@ -480,6 +487,7 @@
 //!             entry = entry.add(1);
 //!         }
 //!     }
+//!     assert!(PNG.load(Ordering::SeqCst));
 //! }
 //! ```
 //!
@@ -628,7 +636,7 @@
 //! ```compile_fail,E0425
 //! fn open_log() {}
 //!
-//! #[vorn::vorn(after = open_log)] // error: open_log has no #[vorn]
+//! #[vorn::vorn(after = open_log)] // open_log has no #[vorn]
 //! fn serve() {}
 //! # fn main() {}
 //! ```
@@ -699,7 +707,7 @@
 //! #[vorn::vorn]
 //! fn later() {}
 //!
-//! #[vorn::vorn(priority = 200, after = later)] // error: later has no priority
+//! #[vorn::vorn(priority = 200, after = later)] // later has no priority
 //! fn ranked() {}
 //! # fn main() {}
 //! ```
@@ -728,7 +736,7 @@
 //! static COUNT: u32 = 1;
 //!
 //! fn main() {
-//!     let n: u32 = COUNT; // error: expected `u32`, found `Lazy<u32>`
+//!     let n: u32 = COUNT; // a Lazy<u32>, not a u32
 //! }
 //! ```
 //!

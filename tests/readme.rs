@@ -430,20 +430,21 @@ fn output_blocks_belong_to_the_program_before_them() {
 #[cfg(test)]
 #[test]
 fn info_strings_name_the_crates_of_several_crate_examples() {
-    // Info, code, crate type, `crate=`, `uses=`.
-    let cases: &[(&str, &str, &str, Option<&str>, Option<&str>)] = &[
-        ("rust", "fn main() {}", "bin", None, None),
-        ("rust", "pub fn f() {}", "lib", None, None),
-        ("rust,crate=plugins", "pub fn f() {}", "lib", Some("plugins"), None),
-        ("rust,uses=plugins", "fn main() {}", "bin", None, Some("plugins")),
-        ("rust,uses=plugins", "pub fn f() {}", "lib", None, Some("plugins")),
-        ("rust,cdylib", "pub fn f() {}", "cdylib", None, None),
-        ("rust,crate", "pub fn f() {}", "lib", None, None),
+    // Info, code, then the crate type, `crate=` and `uses=`.
+    type Read<'a> = (&'a str, Option<&'a str>, Option<&'a str>);
+    let cases: &[(&str, &str, Read)] = &[
+        ("rust", "fn main() {}", ("bin", None, None)),
+        ("rust", "pub fn f() {}", ("lib", None, None)),
+        ("rust,crate=plugins", "pub fn f() {}", ("lib", Some("plugins"), None)),
+        ("rust,uses=plugins", "fn main() {}", ("bin", None, Some("plugins"))),
+        ("rust,uses=plugins", "pub fn f() {}", ("lib", None, Some("plugins"))),
+        ("rust,cdylib", "pub fn f() {}", ("cdylib", None, None)),
+        ("rust,crate", "pub fn f() {}", ("lib", None, None)),
     ];
-    for &(info, code, crate_type, library, uses) in cases {
+    for &(info, code, read) in cases {
         let block = Block { line: 1, info: info.to_owned(), code: code.to_owned() };
         let got = (block.crate_type(), block.value("crate"), block.value("uses"));
-        assert_eq!(got, (crate_type, library, uses), "{:?} {:?}", info, code);
+        assert_eq!(got, read, "{:?} {:?}", info, code);
     }
     let args: Vec<OsString> = ["--extern", "vorn=/t/libvorn.rlib", "-L", "dependency=/t"]
         .iter()

@@ -55,7 +55,10 @@
 //!
 //! Both attributes work wherever the item can stand: in modules, inside function
 //! bodies and in `const _: () = { ... };` blocks, but not on associated
-//! functions in `impl` or `trait` blocks. A function keeps its name and its
+//! functions in `impl` or `trait` blocks, where the compiler's own errors
+//! ("associated `static` items are not allowed", "cannot find function `init`
+//! in this scope") do not say so: call the associated function from a free
+//! one. A function keeps its name and its
 //! qualifiers (`const fn`, `unsafe fn`, `extern "C" fn`), and gets `extern "C"`
 //! where no ABI was written: the loader and the C runtime call it. A generic or
 //! `async` function is re-emitted without its generic parameters and without
@@ -68,7 +71,12 @@
 //!
 //! An item that compiles without the attribute compiles with it, or is refused
 //! with one of the messages below. An error in your own code (a type error in a
-//! static's initializer, say) is reported at your code.
+//! static's initializer, say) is reported at your code. The expansions hold
+//! what the `unsafe_code` lint counts (`link_section`, the C calls of the exit
+//! registration and the trace), which `#![forbid(unsafe_code)]` in your crate
+//! does not see, since the compiler does not lint another crate's macro
+//! output: such a crate builds with the attributes, and the soundness of that
+//! code is vorn's to answer for.
 //!
 //! # Arguments
 //!
@@ -249,7 +257,7 @@
 //!   entry too.
 //! - The path is the function's as `use` would name it (`self::`, `super::`,
 //!   `crate::`, another crate's path); the function need not be visible from
-//!   there. A function declared `anonymous` has no name to give.
+//!   there.
 //! - A cycle (`a` after `b` after `a`) is a compile error at the `after =`
 //!   paths, also under `cargo check`; so is a path to anything but a `#[vorn]`
 //!   function (see [Common mistakes](#mistakes-with-after)).
@@ -404,7 +412,9 @@
 //!   musl, where the standard library reads the arguments only when `main`
 //!   starts.
 //! - Threads can be started and joined, except on `wasm32-wasip1` (no threads)
-//!   and in a Windows DLL (the loader lock, above).
+//!   and in a Windows DLL (the loader lock, above). A thread-local's
+//!   destructor runs when a thread started there ends; on the main thread it
+//!   runs at exit only on glibc, as for one set in `main`.
 //! - There is no main thread yet: `thread::current().name()` is `None` (a panic
 //!   reports `thread '<unnamed>'`). With rustc 1.63, calling
 //!   `thread::current()` there, or panicking there even inside `catch_unwind`,
@@ -437,7 +447,9 @@
 //!   process aborts with nothing more.
 //!
 //! When `main` calls such a function and it panics, the same happens, inside
-//! `catch_unwind` too. Before rustc 1.81 the expansion runs the function's body
+//! `catch_unwind` too. A `catch_unwind` inside the function catches the
+//! panic, except on WebAssembly (panics abort there) and with rustc 1.63
+//! (above). Before rustc 1.81 the expansion runs the function's body
 //! under a guard that aborts the same way. A panic that start-up code catches
 //! itself is its own: a start-up function that catches the panic of a static's
 //! first read goes on, and the static stays poisoned.

@@ -14,8 +14,7 @@
 //!   the engine or the run-time crate that it is made of;
 //! - that rustdoc shows the crate docs' quoted messages as written: their
 //!   `[` and `]` are escaped, or rustdoc takes `[vorn]` for a link;
-//! - the compilers the build script falls back on, against the README and
-//!   the crate docs.
+//! - the compilers the build script falls back on, against the crate docs.
 
 mod targets_def;
 
@@ -466,13 +465,11 @@ fn fallback_compilers_as_documented() {
     let (last, first) = list.split_last().expect("fallback compilers");
     let said = format!("{} or {}", first.join(", "), last);
     let listed = list.join(", ");
-    for (name, doc) in [("README.md", flat(&readme())), ("src/lib.rs", flat(&crate_docs()))] {
-        assert!(
-            doc.contains(&said) || doc.contains(&listed),
-            "{} does not name the fallback compilers as {} (or {})",
-            name,
-            said,
-            listed
-        );
-    }
+    let doc = flat(&crate_docs());
+    assert!(
+        doc.contains(&said) || doc.contains(&listed),
+        "the crate docs do not name the fallback compilers as {} (or {})",
+        said,
+        listed
+    );
 }

@@ -4,15 +4,17 @@
 //! - the table of supported targets, the rows of macros/core/src/targets.def
 //!   (one per system: its `cfg`, section, ordered section or the wording of
 //!   the refusal of a priority, how `#[kesh]` registers there), against
-//!   the targets tables of README.md and of the crate docs (src/lib.rs): each
-//!   system in exactly one row, with its section, its ordered section or the
-//!   refusal, its exit registration; no row for a system the engine lacks;
-//! - every message of the crate's own that the documents quote, against the
-//!   messages the compiler printed in tests/ui/*.stderr and those that the
-//!   engine composes from targets.def; a message with a static's name in it ("... `NAME`
-//!   ..."), against the string literals of the engine that it is made of;
-//! - the compilers the build script falls back on (`compilers=` in
-//!   macros/build.sh), against the README and the crate docs.
+//!   the targets table of the crate docs (src/lib.rs): each system in
+//!   exactly one row, with its section, its ordered section or the refusal,
+//!   its exit registration; no row for a system the engine lacks;
+//! - every message of the crate's own that README.md and the crate docs
+//!   quote, against the messages the compiler printed in tests/ui/*.stderr
+//!   and those that the engine composes from targets.def; a message with a
+//!   static's name in it ("... `NAME` ..."), against the string literals of
+//!   the engine or the run-time crate that it is made of;
+//! - that rustdoc shows the crate docs' quoted messages as written: their
+//!   `[` and `]` are escaped, or rustdoc takes `[vorn]` for a link;
+//! - the compilers the build script falls back on, against the crate docs.
 
 mod targets_def;
 
@@ -28,18 +30,37 @@ fn readme() -> String {
     read("README.md")
 }
 
+/// The crate docs as rustdoc shows them: `raw_crate_docs` with the
+/// escaped brackets of its prose unescaped.
+fn crate_docs() -> String {
+    raw_crate_docs().replace("\\[", "[").replace("\\]", "]")
+}
+
 /// The crate docs: the `//!` and `///` lines of src/lib.rs, then those of
 /// macros/src/lib.rs (the attributes' own, which rustdoc shows in vorn's
-/// docs) and rt/src/lazy.rs (`Lazy`'s), without their markers.  A fence chosen by
-/// `#[cfg_attr(..., doc = "```")]` counts once for the run of such lines.
-fn crate_docs() -> String {
+/// docs) and rt/src/*.rs (`Lazy`'s among them), without their markers.  A
+/// fence chosen by `#[cfg_attr(..., doc = "```")]` counts once for the run
+/// of such lines.
+fn raw_crate_docs() -> String {
     let mut docs = String::new();
     let mut cfg_fence = false;
-    let sources =
-        [read("src/lib.rs"), read("macros/src/lib.rs"), read("rt/src/lazy.rs")].join("\n");
+    let mut sources = vec![read("src/lib.rs"), read("macros/src/lib.rs")];
+    let rt = Path::new(env!("CARGO_MANIFEST_DIR")).join("rt/src");
+    let mut runtime: Vec<_> = fs::read_dir(&rt)
+        .expect("rt/src")
+        .map(|entry| entry.expect("a directory entry").path())
+        .filter(|path| path.extension().map_or(false, |e| e == "rs"))
+        .collect();
+    runtime.sort();
+    for path in runtime {
+        sources.push(fs::read_to_string(&path).expect("a source file"));
+    }
+    let sources = sources.join("\n");
     for line in sources.lines() {
         let line = line.trim_start();
-        if line.starts_with("#[cfg_attr(") && line.contains("doc = \"```") {
+        if (line.starts_with("#[cfg_attr(") || line.starts_with("#![cfg_attr("))
+            && line.contains("doc = \"```")
+        {
             if !cfg_fence {
                 docs.push_str("```\n");
             }
@@ -266,13 +287,11 @@ fn table_faults(name: &str, doc: &str, targets: &[Target]) -> Vec<String> {
 }
 
 #[test]
-fn targets_tables_follow_the_engine() {
-    let targets = targets();
-    let mut faults = table_faults("README.md", &readme(), &targets);
-    faults.extend(table_faults("src/lib.rs", &crate_docs(), &targets));
+fn targets_table_follows_the_engine() {
+    let faults = table_faults("src/lib.rs", &crate_docs(), &targets());
     assert!(
         faults.is_empty(),
-        "the tables disagree with macros/core/src/targets.def:\n{}",
+        "the table disagrees with macros/core/src/targets.def:\n{}",
         faults.join("\n")
     );
 }
@@ -383,25 +402,74 @@ fn quoted_messages_are_the_compilers() {
     assert!(faults.is_empty(), "quoted, but not what the compiler says:\n{}", faults.join("\n"));
 }
 
+/// The unescaped `[` of the prose of `doc` (outside fences and code spans)
+/// that follow a `#`, each with the text around it: rustdoc reads `[vorn]`
+/// in "#[vorn] ..." as a link to the attribute and shows "#vorn ...".
+fn unescaped_brackets(doc: &str) -> Vec<String> {
+    let mut prose = String::new();
+    let mut in_code = false;
+    for line in doc.lines() {
+        if line.trim_start().starts_with("```") {
+            in_code = !in_code;
+        } else if !in_code {
+            prose.push_str(line);
+            prose.push('\n');
+        }
+    }
+    // The parts outside code spans, which may wrap, are the even ones.
+    flat(&prose)
+        .split('`')
+        .step_by(2)
+        .flat_map(|part| {
+            part.match_indices("#[").map(move |(at, _)| part[at..].chars().take(40).collect())
+        })
+        .collect()
+}
+
+#[test]
+fn quoted_messages_render_as_written() {
+    let faults = unescaped_brackets(&raw_crate_docs());
+    assert!(
+        faults.is_empty(),
+        "write `#\\[vorn\\]` at these places of the crate docs:\n{}",
+        faults.join("\n")
+    );
+    let doc = "\"#\\[vorn\\] fails\" and `#[vorn]`\n\"#[kesh] fails\"\n```\n#[vorn]\n```\n";
+    assert_eq!(unescaped_brackets(doc), ["#[kesh] fails\""]);
+}
+
 // ---- the build script
+
+/// The compilers the build script tries, in order: `compilers="..."` of
+/// macros/build.sh where there is one, otherwise the string literals of the
+/// line of macros/build.rs whose list starts with `"c++"`.
+fn fallback_compilers() -> Vec<String> {
+    let macros = Path::new(env!("CARGO_MANIFEST_DIR")).join("macros");
+    if let Ok(script) = fs::read_to_string(macros.join("build.sh")) {
+        if let Some(line) = script.lines().find_map(|l| l.strip_prefix("compilers=\"")) {
+            return line.trim_end_matches('"').split(' ').map(str::to_string).collect();
+        }
+    }
+    let script = fs::read_to_string(macros.join("build.rs")).expect("macros/build.rs");
+    let line = script
+        .lines()
+        .find_map(|l| l.find("[\"c++\"").map(|at| &l[at..]))
+        .expect("a list of compilers that starts with \"c++\" in macros/build.rs");
+    let list = &line[1..line.find(']').expect("the list's end")];
+    list.split('"').skip(1).step_by(2).map(str::to_string).collect()
+}
 
 #[test]
 fn fallback_compilers_as_documented() {
-    let script = fs::read_to_string(Path::new(env!("CARGO_MANIFEST_DIR")).join("macros/build.sh"))
-        .expect("macros/build.sh");
-    let line = script.lines().find_map(|l| l.strip_prefix("compilers=\"")).expect("compilers=");
-    let list: Vec<String> =
-        line.trim_end_matches('"').split(' ').map(|c| format!("`{}`", c)).collect();
+    let list: Vec<String> = fallback_compilers().iter().map(|c| format!("`{}`", c)).collect();
     let (last, first) = list.split_last().expect("fallback compilers");
     let said = format!("{} or {}", first.join(", "), last);
     let listed = list.join(", ");
-    for (name, doc) in [("README.md", flat(&readme())), ("src/lib.rs", flat(&crate_docs()))] {
-        assert!(
-            doc.contains(&said) || doc.contains(&listed),
-            "{} does not name the fallback compilers as {} (or {})",
-            name,
-            said,
-            listed
-        );
-    }
+    let doc = flat(&crate_docs());
+    assert!(
+        doc.contains(&said) || doc.contains(&listed),
+        "the crate docs do not name the fallback compilers as {} (or {})",
+        said,
+        listed
+    );
 }

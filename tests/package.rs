@@ -4,7 +4,9 @@
 //! that `cargo package --list` lists for that package, and every file or
 //! directory of the repository that such a README names in backticks is in
 //! the package too, or named in a sentence that says it is the
-//! repository's.
+//! repository's.  Every package names the one repository, every link of the
+//! READMEs and the crate docs into it goes to a file that the checkout has,
+//! and `cargo package --workspace` has no warning to give.
 
 use std::path::{Path, PathBuf};
 use std::process::Command;
@@ -129,4 +131,91 @@ fn links_and_names_are_read_from_the_prose() {
     let files = vec!["src/lib.rs".to_owned(), "README.md".to_owned()];
     assert!(shipped("src", &files) && shipped("src/", &files) && shipped("README.md", &files));
     assert!(!shipped("sr", &files) && !shipped("tests", &files));
+}
+
+/// The packages of the workspace, by directory.
+const PACKAGES: [&str; 4] = [".", "rt", "macros", "macros/bridge"];
+
+/// The `repository = "..."` of the manifest in `dir`.
+fn repository(dir: &str) -> Option<String> {
+    let manifest = std::fs::read_to_string(root().join(dir).join("Cargo.toml")).ok()?;
+    let line = manifest.lines().find_map(|l| l.strip_prefix("repository = \""))?;
+    Some(line.trim_end_matches('"').to_owned())
+}
+
+/// The absolute links of `text` into the repository at `url`, as the
+/// repository's paths (`CONTRIBUTING.md`), and the links to anything else
+/// of the host that are not the repository's.
+fn repository_links(text: &str, url: &str) -> (Vec<String>, Vec<String>) {
+    let host = url.split('/').take(3).collect::<Vec<_>>().join("/");
+    let mut paths = Vec::new();
+    let mut strangers = Vec::new();
+    for (at, _) in text.match_indices(&host) {
+        let link: String = text[at..]
+            .chars()
+            .take_while(|c| !c.is_whitespace() && !matches!(c, ')' | '>' | '"' | '`'))
+            .collect();
+        let link = link.split('#').next().unwrap_or("").to_owned();
+        match link.strip_prefix(url) {
+            Some(rest) => {
+                match rest.strip_prefix("/blob/main/").or_else(|| rest.strip_prefix("/tree/main/"))
+                {
+                    Some(path) => paths.push(path.to_owned()),
+                    None if rest.is_empty() => {}
+                    None => strangers.push(link),
+                }
+            }
+            None => strangers.push(link),
+        }
+    }
+    (paths, strangers)
+}
+
+#[test]
+fn every_package_names_the_repository_and_its_links_hold() {
+    let urls: Vec<Option<String>> = PACKAGES.iter().map(|dir| repository(dir)).collect();
+    let url = urls[0].clone().expect("vorn's manifest names its repository");
+    assert!(urls.iter().all(|u| u.as_deref() == Some(&url[..])), "{:?}: {:?}", PACKAGES, urls);
+    let mut faults = Vec::new();
+    for doc in
+        ["README.md", "macros/README.md", "src/lib.rs", "macros/src/lib.rs", "rt/src/lazy.rs"]
+    {
+        let text = std::fs::read_to_string(root().join(doc)).expect("the document reads");
+        let (paths, strangers) = repository_links(&text, &url);
+        for path in paths.iter().filter(|p| !root().join(p).exists()) {
+            faults.push(format!("{doc} links to the repository's `{path}`, which is not there"));
+        }
+        for link in strangers {
+            faults.push(format!("{doc} links to {link}, not into {url}"));
+        }
+    }
+    assert!(faults.is_empty(), "\n{}", faults.join("\n"));
+}
+
+/// The link reader on the forms the documents use.
+#[test]
+fn repository_links_are_read_as_paths() {
+    let url = "https://github.com/o/r";
+    let text = "[a](https://github.com/o/r/blob/main/CONTRIBUTING.md#tests), \
+                <https://github.com/o/r#readme> and https://github.com/x/y.";
+    let (paths, strangers) = repository_links(text, url);
+    assert_eq!(paths, ["CONTRIBUTING.md"]);
+    assert_eq!(strangers, ["https://github.com/x/y."]);
+}
+
+#[test]
+fn packaging_the_workspace_gives_no_warning() {
+    let cargo = std::env::var_os("CARGO").unwrap_or_else(|| "cargo".into());
+    let exe = std::env::current_exe().expect("the test's executable");
+    let target = exe.ancestors().nth(3).expect("the target directory").join("package");
+    let out = Command::new(cargo)
+        .current_dir(root())
+        .env("CARGO_TARGET_DIR", &target)
+        .args(["package", "--workspace", "--no-verify", "--allow-dirty", "--offline"])
+        .output()
+        .expect("cargo starts");
+    let stderr = String::from_utf8_lossy(&out.stderr);
+    assert!(out.status.success(), "{stderr}");
+    let warnings: Vec<&str> = stderr.lines().filter(|l| l.contains("warning")).collect();
+    assert!(warnings.is_empty(), "\n{}", warnings.join("\n"));
 }

@@ -9,6 +9,16 @@
 //! program before it prints on stdout, exactly.  README.md is read when the
 //! check runs, so an edited example is checked as it stands.
 //!
+//! Examples of several crates are built as their users build them, one
+//! crate after the other:
+//!
+//! - ```` ```rust,crate=NAME ```` is a library crate `NAME` that depends on
+//!   `vorn`;
+//! - ```` ```rust,uses=NAME ```` is a crate that depends on `NAME` alone,
+//!   not on `vorn` (a library's users);
+//! - ```` ```rust,cdylib ```` is a shared library, as `crate-type =
+//!   ["cdylib"]` builds it.
+//!
 //! Two ways in, one set of rules:
 //!
 //! - `cargo test --test readme` builds the blocks with the compiler beside
@@ -64,6 +74,22 @@ impl Block {
 
     fn runs(&self) -> bool {
         self.is_program() && !self.words().contains(&"no_run")
+    }
+
+    /// The value of the word `key=VALUE` of its info string.
+    fn value(&self, key: &str) -> Option<&str> {
+        self.words().into_iter().find_map(|w| w.strip_prefix(key)?.strip_prefix('='))
+    }
+
+    /// The crate type rustc builds it as.
+    fn crate_type(&self) -> &'static str {
+        if self.is_program() {
+            "bin"
+        } else if self.words().contains(&"cdylib") {
+            "cdylib"
+        } else {
+            "lib"
+        }
     }
 
     /// Whether it is the output of the Rust block before it.
@@ -150,8 +176,11 @@ fn check(readme: &Path, rustc: &Path, out: &Path, crate_args: &[OsString]) -> Ve
     let _ = fs::remove_dir_all(out);
     fs::create_dir_all(out).unwrap_or_else(|e| panic!("{}: {}", out.display(), e));
     let mut failures = Vec::new();
+    // The library crates built so far, by name.
+    let mut libraries: Vec<String> = Vec::new();
     for (block, shown) in &examples {
-        let name = format!("readme_line_{}", block.line);
+        let library = block.value("crate");
+        let name = library.map_or_else(|| format!("readme_line_{}", block.line), str::to_owned);
         let what = format!(
             "README.md:{} (```{}, a {})",
             block.line,
@@ -163,16 +192,40 @@ fn check(readme: &Path, rustc: &Path, out: &Path, crate_args: &[OsString]) -> Ve
         let exe = out.join(&name);
         let mut build = Command::new(rustc);
         build.args(["--edition", "2021", "-D", "warnings", "--crate-name", &name]);
+        build.args(["--crate-type", block.crate_type()]);
         if block.is_program() {
-            build.args(["--crate-type", "bin"]).arg("-o").arg(&exe);
+            build.arg("-o").arg(&exe);
         } else {
-            build.args(["--crate-type", "lib"]).arg("--out-dir").arg(out);
+            build.arg("--out-dir").arg(out);
         }
-        build.args(crate_args).arg(&file);
+        match block.value("uses") {
+            Some(dependency) if !libraries.iter().any(|l| l == dependency) => {
+                failures.push(format!(
+                    "{} uses `{}`, which no block before it builds",
+                    what, dependency
+                ));
+                continue;
+            }
+            Some(dependency) => {
+                build.args(without_vorn(crate_args)).arg("-L").arg(out);
+                build.arg("--extern").arg(format!(
+                    "{}={}",
+                    dependency,
+                    out.join(format!("lib{}.rlib", dependency)).display()
+                ));
+            }
+            None => {
+                build.args(crate_args);
+            }
+        }
+        build.arg(&file);
         let built = output(build);
         if !built.status.success() {
             failures.push(format!("{} does not build:\n{}", what, text(&built.stderr)));
             continue;
+        }
+        if let Some(library) = library {
+            libraries.push(library.to_owned());
         }
         if block.runs() {
             let mut run = Command::new(&exe);
@@ -199,6 +252,25 @@ fn check(readme: &Path, rustc: &Path, out: &Path, crate_args: &[OsString]) -> Ve
         }
     }
     failures
+}
+
+/// `crate_args` without the `--extern vorn=...` pair: what a crate that
+/// depends on a library of the README, and not on `vorn`, is built with.
+fn without_vorn(crate_args: &[OsString]) -> Vec<OsString> {
+    let mut args = Vec::new();
+    let mut rest = crate_args.iter();
+    while let Some(arg) = rest.next() {
+        if arg == "--extern" {
+            match rest.next() {
+                Some(name) if name.to_string_lossy().starts_with("vorn=") => {}
+                Some(name) => args.extend([arg.clone(), name.clone()]),
+                None => args.push(arg.clone()),
+            }
+        } else {
+            args.push(arg.clone());
+        }
+    }
+    args
 }
 
 /// The check as scripts/msrv.sh runs it: prints what failed, and fails.
@@ -351,4 +423,32 @@ fn output_blocks_belong_to_the_program_before_them() {
     ] {
         assert!(read(&wrong).is_err(), "{:?}", wrong);
     }
+}
+
+/// What a block's info string makes of it: a crate type, a library's name,
+/// the library it uses.
+#[cfg(test)]
+#[test]
+fn info_strings_name_the_crates_of_several_crate_examples() {
+    // Info, code, then the crate type, `crate=` and `uses=`.
+    type Read<'a> = (&'a str, Option<&'a str>, Option<&'a str>);
+    let cases: &[(&str, &str, Read)] = &[
+        ("rust", "fn main() {}", ("bin", None, None)),
+        ("rust", "pub fn f() {}", ("lib", None, None)),
+        ("rust,crate=plugins", "pub fn f() {}", ("lib", Some("plugins"), None)),
+        ("rust,uses=plugins", "fn main() {}", ("bin", None, Some("plugins"))),
+        ("rust,uses=plugins", "pub fn f() {}", ("lib", None, Some("plugins"))),
+        ("rust,cdylib", "pub fn f() {}", ("cdylib", None, None)),
+        ("rust,crate", "pub fn f() {}", ("lib", None, None)),
+    ];
+    for &(info, code, read) in cases {
+        let block = Block { line: 1, info: info.to_owned(), code: code.to_owned() };
+        let got = (block.crate_type(), block.value("crate"), block.value("uses"));
+        assert_eq!(got, read, "{:?} {:?}", info, code);
+    }
+    let args: Vec<OsString> = ["--extern", "vorn=/t/libvorn.rlib", "-L", "dependency=/t"]
+        .iter()
+        .map(OsString::from)
+        .collect();
+    assert_eq!(without_vorn(&args), [OsString::from("-L"), OsString::from("dependency=/t")]);
 }

@@ -55,6 +55,12 @@ fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
 
 /// Runs a function, or computes a static, when the program or library is loaded.
 ///
+/// This page shows each form with a test; the [crate documentation](https://docs.rs/vorn/latest/vorn/)
+/// is the reference: [arguments](https://docs.rs/vorn/latest/vorn/#arguments) and their refusals,
+/// [statics](https://docs.rs/vorn/latest/vorn/#statics), [ordering](https://docs.rs/vorn/latest/vorn/#ordering),
+/// [code before `main`](https://docs.rs/vorn/latest/vorn/#code-before-main) and
+/// [common mistakes](https://docs.rs/vorn/latest/vorn/#common-mistakes).
+///
 /// # On a function
 ///
 /// The function must be private, take no parameters and return nothing. It may
@@ -81,8 +87,10 @@ fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
 /// # On a static
 ///
 /// The initializer runs once, at load time or at the static's first read if
-/// that comes earlier, and need not be a constant expression. The static
-/// dereferences to the value, and formats as it (`{:?}`, `{}`):
+/// that comes earlier, and need not be a constant expression. The static is a
+/// [`Lazy<T>`](https://docs.rs/vorn/latest/vorn/struct.Lazy.html) that dereferences to the value and
+/// formats as it (`{:?}`, `{}`); its type must be `Sync`, as a plain
+/// static's:
 ///
 /// ```
 /// use std::collections::HashMap;
@@ -101,44 +109,14 @@ fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
 /// }
 /// ```
 ///
-/// A read that comes before the start-up entry has run (from another
-/// start-up function or initializer, in any order or priority, or because the
-/// linker left the start-up code out) computes the value then; the entry
-/// later finds it stored. The initializer runs at most once per loaded image:
-///
-/// * a thread that reads the static while another thread runs the
-///   initializer waits for the value;
-/// * an initializer that reads its own static, directly or through others,
-///   panics with "#[vorn] static `NAME` was read while its initializer was
-///   running" (at load time that ends the process);
-/// * an initializer that panics on a read after `main` hands its panic to
-///   that reader, and every later read panics with "#[vorn] static `NAME` is
-///   poisoned: its initializer panicked".
-///
-/// Both panics report the read that found the static so (`*NAME` or
-/// `NAME.method()` in your code) as their location. The cycle is the reading
-/// thread's own: an initializer that waits for another thread which reads
-/// the same static waits for ever, as with the standard library's `LazyLock`.
-/// The static's load-time entry computes it only if nothing has begun to: a
-/// static that is stored, being computed, or poisoned (a start-up function
-/// may have caught its initializer's panic) is left as it is.
-///
-/// Once the value is stored, a read is one atomic load and a branch. The
-/// static's type is what a plain static's would be: `&str` and
-/// `Option<&[u8]>` mean `'static` references, and the type must be `Sync`.
+/// What a read before the start-up entry, another thread, a cycle or a
+/// panicking initializer does: [Statics](https://docs.rs/vorn/latest/vorn/#statics).
 ///
 /// # In a section of your own
 ///
-/// `#[vorn(link_section = "NAME")]`, on a function or a static, puts the
-/// pointer to its entry (an `unsafe extern "C" fn()`) in section `NAME`
-/// instead of the loader's table, on every target but WebAssembly (whose
-/// sections of the user's cannot hold pointers), for a runtime of your own
-/// that calls the entries: an operating system kernel, firmware, or a table
-/// that `main` walks between the linker's `__start_NAME` and `__stop_NAME`.
-/// It cannot be combined with a priority ("#[vorn] priority and link_section
-/// cannot be combined"), takes one string literal ("#[vorn] link_section must
-/// be a string literal"), and `#[kesh]` does not take it ("#[kesh] does not
-/// support link_section"): exit functions need the C runtime's exit list.
+/// `#[vorn(link_section = "NAME")]` puts the pointer to the entry in section
+/// `NAME` instead of the loader's table, for a runtime of your own that calls
+/// the entries: see [A runtime of your own](https://docs.rs/vorn/latest/vorn/#a-runtime-of-your-own).
 ///
 /// ```ignore
 /// #[vorn::vorn(link_section = "my_init")]
@@ -162,7 +140,8 @@ fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
 ///
 /// `#[vorn(after = path)]` on a function runs the `#[vorn]` function at
 /// `path` first, on every platform and whatever the link order; it may be
-/// given any number of times, and each function runs once:
+/// given any number of times, and each function runs once. Another crate's
+/// function can be named if that crate marks it `#[vorn(export)]`:
 ///
 /// ```
 /// use std::sync::Mutex;
@@ -184,26 +163,11 @@ fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
 /// }
 /// ```
 ///
-/// A cycle is a compile error at the `after =` paths, and so is a dependency
-/// at a later priority level than its dependent ("`open` must run before
-/// `load` but has a later priority"). Another crate may name a function that
-/// its crate marks `#[vorn(export)]` and puts in a public module; the
-/// function is then part of that crate's API. Statics take no `after`: a
-/// read computes them.
-///
-/// `#[vorn(priority = N)]`, on a function or a static, with `N` an unsuffixed
-/// integer literal from 101 to 65535 (0 to 100 belong to the C, C++ and Rust
-/// runtimes), or `early`, orders start-up items:
-///
-/// * `early` runs before every number, after the runtimes' own start-up
-///   (the standard library has the program's arguments by then, except on
-///   musl, whose C runtime hands start-up code none);
-/// * lower numbers run first;
-/// * every item with a priority runs before every item without one;
-/// * items with the same priority, and items without one, have no order among
-///   them;
-/// * the order holds across the modules and crates of one image (an executable
-///   or a shared library), not between images.
+/// `#[vorn(priority = N)]`, on a function or a static, with `N` from 101 to
+/// 65535 or `early`, orders start-up items by number within one executable
+/// or shared library: `early` first, then lower numbers, then items without a
+/// priority. The rules, and Apple targets' refusal:
+/// [Ordering](https://docs.rs/vorn/latest/vorn/#ordering).
 ///
 #[cfg_attr(target_os = "linux", doc = "```")]
 #[cfg_attr(not(target_os = "linux"), doc = "```ignore")]
@@ -225,37 +189,15 @@ fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
 /// }
 /// ```
 ///
-/// Apple targets refuse a priority with a compile error ("#[vorn(priority)] is
-/// not supported on Apple targets: their loader runs start-up code in link
-/// order"); code that builds there too writes
-/// `#[cfg_attr(not(target_vendor = "apple"), vorn(priority = 200))]
-/// #[cfg_attr(target_vendor = "apple", vorn)]`. Anything but `early` or such
-/// a number after the word `priority` is refused: "#[vorn] priority must be
-/// `early` or an integer from 101 to 65535".
-///
 /// # Arguments
 ///
-/// `#[vorn(...)]` takes these, separated by commas, in any order, each but
-/// `after` at most once (a trailing comma is fine), also from a macro's
-/// `$m:meta` fragments:
-///
-/// * `after = path` and `export`, on a function: see above;
-/// * `priority = N` or `priority = early`: see above;
-/// * `link_section = "NAME"`: see above;
-/// * `crate = path`: the path of the `vorn` crate, for libraries that
-///   re-export the attributes (see the `vorn` crate's docs);
-/// * `anonymous`, on a function: the function and its registration stand in
-///   a `const _: () = { ... };` block of their own, so that a macro may write
-///   the same name any number of times in one module; the function can then
-///   not be called by its name. A static needs its name: "#[vorn(anonymous)]
-///   is not supported on statics: a static needs its name";
-/// * `unsafe`: says that you know the code runs before `main`; it changes
-///   nothing.
-///
-/// Anything else is refused, with the accepted name nearest to what was
-/// written: "#[vorn] unknown argument `prority` (did you mean `priority`?);
-/// accepted: priority, link_section, crate, anonymous, unsafe, after,
-/// export".
+/// `after = path`, `export`, `priority = N` or `priority = early`,
+/// `link_section = "NAME"`, `crate = path`, `anonymous` and `unsafe`,
+/// separated by commas: [Arguments](https://docs.rs/vorn/latest/vorn/#arguments) has what each does and
+/// its refusals. Anything else is refused, with the accepted name nearest to
+/// what was written: "#\[vorn\] unknown argument `prority` (did you mean
+/// `priority`?); accepted: priority, link_section, crate, anonymous, unsafe,
+/// after, export".
 ///
 /// # Refused items
 ///
@@ -315,10 +257,9 @@ pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {
 /// The function must be private, take no parameters and return nothing. It may
 /// be `unsafe`. It runs once at normal termination: after `main` returns, on
 /// `std::process::exit`, and after a panic in `main`. It does not run when the
-/// process is killed by a signal or aborts. On Windows, `std::process::exit`
-/// calls `ExitProcess`, which skips the C runtime's exit list, so it does not
-/// run then; in a DLL it runs inside `FreeLibrary`, under the loader lock,
-/// where it (like the DLL's start-up code) must not wait for another thread.
+/// process is killed by a signal or aborts, nor on Windows after
+/// `std::process::exit`; in a Windows DLL it runs under the loader lock (see
+/// [The link model](https://docs.rs/vorn/latest/vorn/#the-link-model)).
 ///
 /// ```
 /// #[vorn::kesh]
@@ -347,22 +288,18 @@ pub fn vorn(attr: TokenStream, item: TokenStream) -> TokenStream {
 ///
 /// # Arguments
 ///
-/// `priority`, `crate`, `anonymous` and `unsafe`, as for
-/// [`#[vorn]`](macro@vorn#arguments); anything else is refused ("#[kesh]
+/// `priority`, `crate`, `anonymous` and `unsafe`, as for `#[vorn]` (see
+/// [Arguments](https://docs.rs/vorn/latest/vorn/#arguments)); anything else is refused ("#\[kesh\]
 /// unknown argument `prority` (did you mean `priority`?); accepted:
-/// priority, crate, anonymous, unsafe"), `link_section` with "#[kesh] does
-/// not support link_section".
+/// priority, crate, anonymous, unsafe").
 ///
 /// # Order
 ///
-/// Without a priority there is no order among several shutdown functions.
-/// `#[kesh(priority = N)]` (`N` from 101 to 65535, or `early`, as for
-/// [`#[vorn]`](macro@vorn#order)) orders their registration with the exit
-/// list, which runs in reverse: shutdown functions without a priority run
-/// first, then from the highest priority to the lowest, and `early` last;
-/// those with the same priority have no order among them. The order holds within one executable
-/// or shared library. Apple targets refuse a priority with a compile error
-/// ("#[kesh(priority)] is not supported on Apple targets: ...").
+/// Without a priority there is no order among several exit functions.
+/// `#[kesh(priority = N)]` orders their registration with the exit list,
+/// which runs in reverse: exit functions without a priority run first, then
+/// from the highest priority to the lowest, and `early` last (see
+/// [Ordering](https://docs.rs/vorn/latest/vorn/#by-number-priority)).
 ///
 /// ```
 /// #[vorn::kesh]

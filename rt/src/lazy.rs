@@ -27,16 +27,12 @@ const POISONED: u32 = 2;
 /// static's start-up entry, when the program or library is loaded, or the
 /// first read (`*NAME`, `NAME.method()`). A thread that reads it while
 /// another thread computes it waits for the value. An initializer that reads
-/// its own static, directly or through others, panics with "#[vorn] static
+/// its own static, directly or through others, panics with "#\[vorn\] static
 /// `NAME` was read while its initializer was running"; if the initializer
 /// panics, that reader gets the panic and every later read panics with
-/// "#[vorn] static `NAME` is poisoned: its initializer panicked". Both panics
-/// name the read (its file and line) that found the static so. The cycle is
-/// the reading thread's own: an initializer that waits for another thread
-/// that reads the same static waits forever, as with the standard library's
-/// `LazyLock`.
-///
-/// [vorn]: https://docs.rs/vorn/latest/vorn/attr.vorn.html
+/// "#\[vorn\] static `NAME` is poisoned: its initializer panicked". The
+/// rest (threads, `fork`, what a static passes on from its value) is in
+/// [Statics](https://docs.rs/vorn/latest/vorn/#statics).
 ///
 /// ```
 /// #[vorn::vorn]

@@ -223,7 +223,7 @@ fn suffixed(inner: &str, ident_at: impl Fn(usize) -> Option<Ident>) -> Result<Id
 }
 
 /// A step of the template's filling, in order (`segments`).
-#[derive(Debug, PartialEq)]
+#[derive(Clone, Copy, Debug, PartialEq)]
 enum Segment<'t> {
     /// Template text without a hole, whole trees only: lexed by the compiler
     /// in one call.
@@ -269,7 +269,8 @@ static CLASS: [u8; 256] = {
             NAME
         } else if c >= 0x80 {
             WIDE
-        } else if matches!(c, b'$' | b'"' | b'\'' | b'(' | b')' | b'[' | b']' | b'{' | b'}' | b'/') {
+        } else if matches!(c, b'$' | b'"' | b'\'' | b'(' | b')' | b'[' | b']' | b'{' | b'}' | b'/')
+        {
             SPECIAL
         } else {
             PLAIN
@@ -474,7 +475,10 @@ fn string_end(bytes: &[u8], mut i: usize) -> Option<usize> {
 /// `i`, past its quote.
 fn raw_string_end(bytes: &[u8], mut i: usize, hashes: usize) -> Option<usize> {
     while i < bytes.len() {
-        if bytes[i] == b'"' && bytes.len() - i > hashes && bytes[i + 1..=i + hashes].iter().all(|&c| c == b'#') {
+        if bytes[i] == b'"'
+            && bytes.len() - i > hashes
+            && bytes[i + 1..=i + hashes].iter().all(|&c| c == b'#')
+        {
             return Some(i + 1 + hashes);
         }
         i += 1;
@@ -708,6 +712,105 @@ mod tests {
         assert_eq!(hole_index("1", is_tree), Ok(1));
         for bad in ["2", "3", "99999999999999999999999", "1u8", "0x1", "-1", "1.0", "\"1\""] {
             assert!(hole_index(bad, is_tree).is_err(), "{}", bad);
+        }
+    }
+
+    /// The template cut at its holes: each group that holds a hole opened and
+    /// closed around it, every other group, literal or comment left in the
+    /// runs whatever it holds.
+    #[test]
+    fn templates_are_cut_at_their_holes_only() {
+        use Segment::*;
+        let paren = Open(Delimiter::Parenthesis);
+        let brace = Open(Delimiter::Brace);
+        let cases: &[(&str, &[Segment])] = &[
+            ("a (b) c", &[Run("a (b) c")]),
+            ("fn $1 () $4", &[Run("fn "), Tree("1"), Run(" () "), Tree("4"), Run("")]),
+            (
+                "x { let $rank = (1); $rank } y",
+                &[
+                    Run("x "),
+                    brace,
+                    Run(" let "),
+                    Mixed("rank"),
+                    Run(" = (1); "),
+                    Mixed("rank"),
+                    Run(" "),
+                    Close,
+                    Run(" y"),
+                ],
+            ),
+            (
+                "{ [f($\"1_entry\")] }",
+                &[
+                    Run(""),
+                    brace,
+                    Run(" "),
+                    Open(Delimiter::Bracket),
+                    Run("f"),
+                    paren,
+                    Run(""),
+                    Suffixed("1_entry"),
+                    Run(""),
+                    Close,
+                    Run(""),
+                    Close,
+                    Run(" "),
+                    Close,
+                    Run(""),
+                ],
+            ),
+            // Text that only looks like holes or delimiters.
+            (
+                r####"s(".CRT$XCU", "\"$0(", r#"$1"#, br"$2", '$', '\'', '(', 'static $3)"####,
+                &[
+                    Run("s"),
+                    paren,
+                    Run(r####"".CRT$XCU", "\"$0(", r#"$1"#, br"$2", '$', '\'', '(', 'static "####),
+                    Tree("3"),
+                    Run(""),
+                    Close,
+                    Run(""),
+                ],
+            ),
+            (
+                "a // $1 (\n /* ( /* $2 */ */ $3",
+                &[Run("a // $1 (\n /* ( /* $2 */ */ "), Tree("3"), Run("")],
+            ),
+            ("r#fn $x", &[Run("r#fn "), Mixed("x"), Run("")]),
+            ("é $x", &[Run("é "), Mixed("x"), Run("")]),
+        ];
+        for (template, want) in cases {
+            assert_eq!(segments(template).as_deref(), Ok(*want), "{}", template);
+        }
+    }
+
+    /// A template that does not scan is the engine's fault, reported, never
+    /// a panic.
+    #[test]
+    fn faulty_templates_are_refused() {
+        let deep = "(".repeat(MAX_TEMPLATE_DEPTH + 1) + &")".repeat(MAX_TEMPLATE_DEPTH + 1);
+        let cases = [
+            ("(a]", "unbalanced"),
+            ("(a", "unbalanced"),
+            ("a)", "unbalanced"),
+            ("\"a", "unterminated"),
+            ("r#\"a\"", "unterminated"),
+            ("/* a", "unterminated"),
+            ("$\"1a", "unterminated"),
+            ("$", "without a hole"),
+            ("$ 1", "without a hole"),
+            ("$é", "without a hole"),
+            ("$r#x", "runs into"),
+            ("$1é", "runs into"),
+            ("$b\"x\"", "runs into"),
+            (deep.as_str(), "nested too deeply"),
+        ];
+        for (template, why) in cases {
+            match segments(template) {
+                Err(e) => assert!(e.contains(why), "{}: {}", template, e),
+                Ok(s) => panic!("{} scans: {:?}", template, s),
+            }
         }
     }
 }

@@ -6,9 +6,11 @@
 //! goes to the engine as records, and its trees stay here; the engine
 //! answers with Rust source whose holes name those trees by record index (the
 //! holes are described once, in macros/core/src/template.h).
-//! The source is lexed once by the compiler and the user's own trees go into
-//! the holes, so their spans survive.  Anything out of place in the answer
-//! becomes a compile error at the attribute, never a panic.
+//! The source is cut at its holes, the compiler lexes each run of text
+//! between them in one call, only the groups that hold a hole are rebuilt
+//! here, and the user's own trees go into the holes, so their spans survive.
+//! Anything out of place in the answer becomes a compile error at the
+//! attribute, never a panic.
 
 extern crate proc_macro;
 

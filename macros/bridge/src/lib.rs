@@ -6,9 +6,11 @@
 //! goes to the engine as records, and its trees stay here; the engine
 //! answers with Rust source whose holes name those trees by record index (the
 //! holes are described once, in macros/core/src/template.h).
-//! The source is lexed once by the compiler and the user's own trees go into
-//! the holes, so their spans survive.  Anything out of place in the answer
-//! becomes a compile error at the attribute, never a panic.
+//! The source is cut at its holes, the compiler lexes each run of text
+//! between them in one call, only the groups that hold a hole are rebuilt
+//! here, and the user's own trees go into the holes, so their spans survive.
+//! Anything out of place in the answer becomes a compile error at the
+//! attribute, never a panic.
 
 extern crate proc_macro;
 
@@ -198,22 +200,16 @@ fn tree_at<'a>(
     tree.and_then(Option::as_ref)
 }
 
-/// The tree of a hole `$"Nsuffix"`.
-fn suffixed(
-    inner: &str,
-    flat: &RecordedStream,
-    args: &RecordedStream,
-) -> Result<TokenTree, String> {
+/// The identifier of a hole `$"Nsuffix"`: the user's identifier at record
+/// N (`ident_at`) with the suffix, in its span.
+fn suffixed(inner: &str, ident_at: impl Fn(usize) -> Option<Ident>) -> Result<Ident, String> {
     let digits = inner.bytes().take_while(u8::is_ascii_digit).count();
     let (index, suffix) = inner.split_at(digits);
     let word = |b: u8| b == b'_' || b.is_ascii_alphanumeric();
-    let named = hole_index(index, |i| tree_at(flat, args, i).is_some())
+    let named = hole_index(index, |i| ident_at(i).is_some())
         .ok()
         .filter(|_| !suffix.is_empty() && suffix.bytes().all(word))
-        .and_then(|at| match tree_at(flat, args, at) {
-            Some(TokenTree::Ident(ident)) => Some(ident),
-            _ => None,
-        });
+        .and_then(ident_at);
     let made = named.and_then(|ident| {
         let name = ident.to_string();
         match name.strip_prefix("r#") {
@@ -225,79 +221,346 @@ fn suffixed(
             None => None,
         }
     });
-    match made {
-        Some(ident) => Ok(TokenTree::Ident(ident)),
-        None => Err(format!("hole `$\"{}\"` names no identifier with a suffix", inner)),
+    made.ok_or_else(|| format!("hole `$\"{}\"` names no identifier with a suffix", inner))
+}
+
+/// A step of the template's filling, in order (`segments`).
+#[derive(Clone, Copy, Debug, PartialEq)]
+enum Segment<'t> {
+    /// Template text without a hole, whole trees only: lexed by the compiler
+    /// in one call.
+    Run(&'t str),
+    /// A group that holds a hole opens; its text up to the next segment is
+    /// in runs and holes of its own.
+    Open(Delimiter),
+    /// The innermost open group closes.
+    Close,
+    /// `$N`: the user's tree at record N.
+    Tree(&'t str),
+    /// `$"Nsuffix"`, the text between the quotes.
+    Suffixed(&'t str),
+    /// `$name`: a generated local.
+    Mixed(&'t str),
+}
+
+/// A group open in the template while it is scanned.
+struct Pending {
+    close: u8,
+    delimiter: Delimiter,
+    /// Where its text starts, after the opening delimiter.
+    at: usize,
+}
+
+/// What the scan of a template does at each byte (`CLASS`): a debug build
+/// of the bridge, which is what users' builds compile, pays for every step of
+/// the loop, so the bytes it steps over are told apart with one look-up.
+const PLAIN: u8 = 0;
+/// ASCII letters, digits and `_`: a name's or a number's.
+const NAME: u8 = 1;
+/// A byte of a name beyond ASCII.
+const WIDE: u8 = 2;
+/// `$`, a quote, a delimiter or `/`.
+const SPECIAL: u8 = 3;
+
+static CLASS: [u8; 256] = {
+    let mut class = [PLAIN; 256];
+    let mut b = 0;
+    while b < 256 {
+        let c = b as u8;
+        class[b] = if c == b'_' || c.is_ascii_alphanumeric() {
+            NAME
+        } else if c >= 0x80 {
+            WIDE
+        } else if matches!(c, b'$' | b'"' | b'\'' | b'(' | b')' | b'[' | b']' | b'{' | b'}' | b'/')
+        {
+            SPECIAL
+        } else {
+            PLAIN
+        };
+        b += 1;
+    }
+    class
+};
+
+fn class(bytes: &[u8], i: usize) -> u8 {
+    match bytes.get(i) {
+        Some(&b) => CLASS[b as usize],
+        None => PLAIN,
     }
 }
 
-/// The template with its holes filled.  Iterative over the template's
-/// groups; a group without a hole inside is kept as the
-/// compiler made it.
-fn fill(
-    template: TokenStream,
-    flat: &RecordedStream,
-    args: &RecordedStream,
-) -> Result<TokenStream, String> {
-    struct Level {
-        trees: Vec<TokenTree>,
-        group: Option<Group>,
-        iter: proc_macro::token_stream::IntoIter,
-        filled: bool,
+/// Where the name or number that starts at `i` ends, beyond ASCII if `wide`.
+fn word_end(bytes: &[u8], mut i: usize, wide: bool) -> usize {
+    while i < bytes.len() {
+        let c = CLASS[bytes[i] as usize];
+        if c != NAME && !(wide && c == WIDE) {
+            break;
+        }
+        i += 1;
     }
-    let top = Level { trees: Vec::new(), group: None, iter: template.into_iter(), filled: false };
-    let mut levels = vec![top];
-    loop {
-        let level = levels.last_mut().expect("the outermost level stays until the end");
-        let tree = match level.iter.next() {
-            Some(TokenTree::Group(g)) => {
-                if levels.len() > MAX_TEMPLATE_DEPTH {
+    i
+}
+
+/// The template cut at its holes: the runs of text between them, and the
+/// groups around them opened and closed, so that the compiler lexes every run
+/// in one call and only the groups that hold a hole are rebuilt.  The scan
+/// finds the delimiters and the holes and steps over literals and
+/// comments, so that a `$` or a bracket inside them is text; whether each
+/// run is well-formed Rust the compiler decides when it lexes it.
+/// Iterative, with a limit on the nesting.
+fn segments(text: &str) -> Result<Vec<Segment<'_>>, String> {
+    let bytes = text.as_bytes();
+    let n = bytes.len();
+    let mut out = Vec::new();
+    // Every group open at `i`; the first `holding` of them hold a hole and
+    // have been opened in `out`.
+    let mut open: Vec<Pending> = Vec::new();
+    let mut holding = 0;
+    // Where the text not yet in `out` starts.
+    let mut run = 0;
+    let mut i = 0;
+    let unterminated = || "the expansion does not lex: an unterminated literal".to_string();
+    let unbalanced = || "the expansion does not lex: unbalanced delimiters".to_string();
+    while i < n {
+        let b = bytes[i];
+        let c = CLASS[b as usize];
+        if c == PLAIN {
+            i += 1;
+            continue;
+        }
+        if c != SPECIAL {
+            // A name, a number or a literal's prefix: a raw string (`r"`,
+            // `r#"`, `br"`, `cr"`) is stepped over whole.
+            let start = i;
+            i = word_end(bytes, i + 1, true);
+            if i - start <= 2 && matches!(&bytes[start..i], b"r" | b"br" | b"cr") {
+                let mut quote = i;
+                while quote < n && bytes[quote] == b'#' {
+                    quote += 1;
+                }
+                if quote < n && bytes[quote] == b'"' {
+                    i = raw_string_end(bytes, quote + 1, quote - i).ok_or_else(unterminated)?;
+                }
+            }
+            continue;
+        }
+        match b {
+            b'(' | b'[' | b'{' => {
+                if open.len() >= MAX_TEMPLATE_DEPTH {
                     return Err("template nested too deeply".to_string());
                 }
-                let iter = g.stream().into_iter();
-                levels.push(Level { trees: Vec::new(), group: Some(g), iter, filled: false });
-                continue;
+                let (close, delimiter) = match b {
+                    b'(' => (b')', Delimiter::Parenthesis),
+                    b'[' => (b']', Delimiter::Bracket),
+                    _ => (b'}', Delimiter::Brace),
+                };
+                open.push(Pending { close, delimiter, at: i + 1 });
+                i += 1;
             }
-            Some(TokenTree::Punct(p)) if p.as_char() == '$' => {
-                level.filled = true;
-                match level.iter.next() {
-                    Some(TokenTree::Literal(l)) => {
-                        let text = l.to_string();
-                        match text.strip_prefix('"').and_then(|t| t.strip_suffix('"')) {
-                            Some(inner) => suffixed(inner, flat, args)?,
-                            None => {
-                                let at = hole_index(&text, |i| tree_at(flat, args, i).is_some())?;
-                                tree_at(flat, args, at).expect("hole_index checked it").clone()
+            b')' | b']' | b'}' => {
+                match open.pop() {
+                    Some(group) if group.close == b => {}
+                    _ => return Err(unbalanced()),
+                }
+                if open.len() < holding {
+                    holding = open.len();
+                    out.push(Segment::Run(&text[run..i]));
+                    out.push(Segment::Close);
+                    run = i + 1;
+                }
+                i += 1;
+            }
+            b'$' => {
+                // Every group around the hole holds it: those not yet opened
+                // in `out` are, each after the text before it.
+                for group in &open[holding..] {
+                    out.push(Segment::Run(&text[run..group.at - 1]));
+                    out.push(Segment::Open(group.delimiter));
+                    run = group.at;
+                }
+                holding = open.len();
+                out.push(Segment::Run(&text[run..i]));
+                let start = i + 1;
+                let (hole, end) = match class(bytes, start) {
+                    _ if bytes.get(start) == Some(&b'"') => {
+                        let mut end = start + 1;
+                        while end < n && bytes[end] != b'"' {
+                            end += 1;
+                        }
+                        if end == n {
+                            return Err(unterminated());
+                        }
+                        (Segment::Suffixed(&text[start + 1..end]), end + 1)
+                    }
+                    NAME => {
+                        let end = word_end(bytes, start, false);
+                        let word = &text[start..end];
+                        match bytes.get(end) {
+                            // Not a hole's end: a raw name, a literal's
+                            // prefix, a name beyond ASCII.
+                            Some(&c) if c == b'#' || c == b'"' || c == b'\'' || c >= 0x80 => {
+                                return Err(format!("hole `${}` runs into the text after it", word))
                             }
+                            _ if bytes[start].is_ascii_digit() => (Segment::Tree(word), end),
+                            _ => (Segment::Mixed(word), end),
                         }
                     }
-                    Some(TokenTree::Ident(i)) => {
-                        TokenTree::Ident(Ident::new(&i.to_string(), Span::mixed_site()))
-                    }
                     _ => return Err("`$` without a hole after it in the template".to_string()),
-                }
-            }
-            Some(tree) => tree,
-            None => {
-                let done = levels.pop().expect("a level is open");
-                let g = match done.group {
-                    Some(g) => g,
-                    None => return Ok(done.trees.into_iter().collect()),
                 };
-                let parent = levels.last_mut().expect("a group has a parent level");
-                if done.filled {
-                    let mut filled = Group::new(g.delimiter(), done.trees.into_iter().collect());
-                    filled.set_span(g.span());
-                    parent.trees.push(TokenTree::Group(filled));
-                    parent.filled = true;
-                } else {
-                    parent.trees.push(TokenTree::Group(g));
-                }
-                continue;
+                out.push(hole);
+                i = end;
+                run = end;
             }
-        };
-        level.trees.push(tree);
+            b'"' => i = string_end(bytes, i + 1).ok_or_else(unterminated)?,
+            b'\'' => {
+                // A character literal, or a lifetime (the quote and a name).
+                let mut after = i + 2;
+                if bytes.get(i + 1) == Some(&b'\\') {
+                    // Past the escaped character, up to the closing quote.
+                    after = i + 3;
+                    while after < n && bytes[after] != b'\'' {
+                        after += 1;
+                    }
+                } else if class(bytes, i + 1) == WIDE {
+                    after = i + 1 + text[i + 1..].chars().next().map_or(1, char::len_utf8);
+                }
+                i = if bytes.get(after) == Some(&b'\'') { after + 1 } else { i + 1 };
+            }
+            b'/' if bytes.get(i + 1) == Some(&b'/') => {
+                while i < n && bytes[i] != b'\n' {
+                    i += 1;
+                }
+            }
+            b'/' if bytes.get(i + 1) == Some(&b'*') => {
+                let mut depth = 0usize;
+                loop {
+                    match (bytes.get(i), bytes.get(i + 1)) {
+                        (Some(b'/'), Some(b'*')) => {
+                            depth += 1;
+                            i += 2;
+                        }
+                        (Some(b'*'), Some(b'/')) => {
+                            depth -= 1;
+                            i += 2;
+                            if depth == 0 {
+                                break;
+                            }
+                        }
+                        (Some(_), _) => i += 1,
+                        (None, _) => return Err(unterminated()),
+                    }
+                }
+            }
+            _ => i += 1,
+        }
     }
+    if !open.is_empty() {
+        return Err(unbalanced());
+    }
+    out.push(Segment::Run(&text[run..]));
+    Ok(out)
+}
+
+/// The end of a string literal whose text starts at `i`, past its quote.
+fn string_end(bytes: &[u8], mut i: usize) -> Option<usize> {
+    while i < bytes.len() {
+        match bytes[i] {
+            b'"' => return Some(i + 1),
+            b'\\' => i += 2,
+            _ => i += 1,
+        }
+    }
+    None
+}
+
+/// The end of a raw string literal with `hashes` hashes whose text starts at
+/// `i`, past its quote.
+fn raw_string_end(bytes: &[u8], mut i: usize, hashes: usize) -> Option<usize> {
+    while i < bytes.len() {
+        if bytes[i] == b'"'
+            && bytes.len() - i > hashes
+            && bytes[i + 1..=i + hashes].iter().all(|&c| c == b'#')
+        {
+            return Some(i + 1 + hashes);
+        }
+        i += 1;
+    }
+    None
+}
+
+/// The trees of one level of the expansion as they are made: streams that
+/// the compiler lexed or built and single trees, joined once at the end.
+#[derive(Default)]
+struct Level {
+    streams: Vec<TokenStream>,
+    trees: Vec<TokenTree>,
+    delimiter: Option<Delimiter>,
+}
+
+impl Level {
+    fn stream(&mut self, stream: TokenStream) {
+        if !self.trees.is_empty() {
+            self.streams.push(self.trees.drain(..).collect());
+        }
+        self.streams.push(stream);
+    }
+
+    fn finish(mut self) -> TokenStream {
+        if self.streams.is_empty() {
+            return self.trees.into_iter().collect();
+        }
+        if !self.trees.is_empty() {
+            self.streams.push(self.trees.drain(..).collect());
+        }
+        if self.streams.len() == 1 {
+            return self.streams.pop().expect("one stream");
+        }
+        self.streams.into_iter().collect()
+    }
+}
+
+/// The template with its holes filled: every run of text between holes
+/// lexed by the compiler in one call, each group that holds a hole built
+/// from its runs and holes, the user's trees put in as they came.
+fn fill(text: &str, flat: &RecordedStream, args: &RecordedStream) -> Result<TokenStream, String> {
+    let mut levels = vec![Level::default()];
+    for segment in segments(text)? {
+        let level = levels.last_mut().expect("the outermost level stays until the end");
+        match segment {
+            Segment::Run(run) => {
+                if !run.bytes().all(|b| b.is_ascii_whitespace()) {
+                    let lexed = TokenStream::from_str(run)
+                        .map_err(|_| format!("the expansion does not lex: {}", text))?;
+                    level.stream(lexed);
+                }
+            }
+            Segment::Open(delimiter) => {
+                levels.push(Level { delimiter: Some(delimiter), ..Level::default() })
+            }
+            Segment::Close => {
+                let done = levels.pop().expect("segments closes only what it opened");
+                let delimiter = done.delimiter.expect("the outermost level never closes");
+                let group = Group::new(delimiter, done.finish());
+                let parent = levels.last_mut().expect("a group has a parent level");
+                parent.trees.push(TokenTree::Group(group));
+            }
+            Segment::Tree(index) => {
+                let at = hole_index(index, |i| tree_at(flat, args, i).is_some())?;
+                level.trees.push(tree_at(flat, args, at).expect("hole_index checked it").clone());
+            }
+            Segment::Suffixed(inner) => {
+                let ident_at = |i| match tree_at(flat, args, i) {
+                    Some(TokenTree::Ident(ident)) => Some(ident.clone()),
+                    _ => None,
+                };
+                level.trees.push(TokenTree::Ident(suffixed(inner, ident_at)?));
+            }
+            Segment::Mixed(name) => {
+                level.trees.push(TokenTree::Ident(Ident::new(name, Span::mixed_site())))
+            }
+        }
+    }
+    Ok(levels.pop().expect("the outermost level").finish())
 }
 
 /// `::core::compile_error! { "message" }`, every token at `span`.
@@ -373,11 +636,8 @@ pub fn expand(
     };
     let text = || String::from_utf8_lossy(answer.bytes()).into_owned();
     match status {
-        STATUS_OK => match std::str::from_utf8(answer.bytes()).map(TokenStream::from_str) {
-            Ok(Ok(template)) => {
-                fill(template, &flat, &args).unwrap_or_else(|why| internal_error(&why))
-            }
-            Ok(Err(_)) => internal_error(&format!("the expansion does not lex: {}", text())),
+        STATUS_OK => match std::str::from_utf8(answer.bytes()) {
+            Ok(template) => fill(template, &flat, &args).unwrap_or_else(|why| internal_error(&why)),
             Err(_) => internal_error("the expansion is not UTF-8"),
         },
         STATUS_SYNTAX => syntax_error(answer.bytes(), &flat),
@@ -454,6 +714,105 @@ mod tests {
         assert_eq!(hole_index("1", is_tree), Ok(1));
         for bad in ["2", "3", "99999999999999999999999", "1u8", "0x1", "-1", "1.0", "\"1\""] {
             assert!(hole_index(bad, is_tree).is_err(), "{}", bad);
+        }
+    }
+
+    /// The template cut at its holes: each group that holds a hole opened and
+    /// closed around it, every other group, literal or comment left in the
+    /// runs whatever it holds.
+    #[test]
+    fn templates_are_cut_at_their_holes_only() {
+        use Segment::*;
+        let paren = Open(Delimiter::Parenthesis);
+        let brace = Open(Delimiter::Brace);
+        let cases: &[(&str, &[Segment])] = &[
+            ("a (b) c", &[Run("a (b) c")]),
+            ("fn $1 () $4", &[Run("fn "), Tree("1"), Run(" () "), Tree("4"), Run("")]),
+            (
+                "x { let $rank = (1); $rank } y",
+                &[
+                    Run("x "),
+                    brace,
+                    Run(" let "),
+                    Mixed("rank"),
+                    Run(" = (1); "),
+                    Mixed("rank"),
+                    Run(" "),
+                    Close,
+                    Run(" y"),
+                ],
+            ),
+            (
+                "{ [f($\"1_entry\")] }",
+                &[
+                    Run(""),
+                    brace,
+                    Run(" "),
+                    Open(Delimiter::Bracket),
+                    Run("f"),
+                    paren,
+                    Run(""),
+                    Suffixed("1_entry"),
+                    Run(""),
+                    Close,
+                    Run(""),
+                    Close,
+                    Run(" "),
+                    Close,
+                    Run(""),
+                ],
+            ),
+            // Text that only looks like holes or delimiters.
+            (
+                r####"s(".CRT$XCU", "\"$0(", r#"$1"#, br"$2", '$', '\'', '(', 'static $3)"####,
+                &[
+                    Run("s"),
+                    paren,
+                    Run(r####"".CRT$XCU", "\"$0(", r#"$1"#, br"$2", '$', '\'', '(', 'static "####),
+                    Tree("3"),
+                    Run(""),
+                    Close,
+                    Run(""),
+                ],
+            ),
+            (
+                "a // $1 (\n /* ( /* $2 */ */ $3",
+                &[Run("a // $1 (\n /* ( /* $2 */ */ "), Tree("3"), Run("")],
+            ),
+            ("r#fn $x", &[Run("r#fn "), Mixed("x"), Run("")]),
+            ("é $x", &[Run("é "), Mixed("x"), Run("")]),
+        ];
+        for (template, want) in cases {
+            assert_eq!(segments(template).as_deref(), Ok(*want), "{}", template);
+        }
+    }
+
+    /// A template that does not scan is the engine's fault, reported, never
+    /// a panic.
+    #[test]
+    fn faulty_templates_are_refused() {
+        let deep = "(".repeat(MAX_TEMPLATE_DEPTH + 1) + &")".repeat(MAX_TEMPLATE_DEPTH + 1);
+        let cases = [
+            ("(a]", "unbalanced"),
+            ("(a", "unbalanced"),
+            ("a)", "unbalanced"),
+            ("\"a", "unterminated"),
+            ("r#\"a\"", "unterminated"),
+            ("/* a", "unterminated"),
+            ("$\"1a", "unterminated"),
+            ("$", "without a hole"),
+            ("$ 1", "without a hole"),
+            ("$é", "without a hole"),
+            ("$r#x", "runs into"),
+            ("$1é", "runs into"),
+            ("$b\"x\"", "runs into"),
+            (deep.as_str(), "nested too deeply"),
+        ];
+        for (template, why) in cases {
+            match segments(template) {
+                Err(e) => assert!(e.contains(why), "{}: {}", template, e),
+                Ok(s) => panic!("{} scans: {:?}", template, s),
+            }
         }
     }
 }

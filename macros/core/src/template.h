@@ -3,8 +3,10 @@
 // (macros/bridge/src/lib.rs) and the engine's test tools (tools/resolve.h)
 // fill them as it says.
 //
-// A template is Rust source that the bridge lexes once.  A `$` stands only
-// in a hole:
+// A template is Rust source that the bridge cuts at its holes, the compiler
+// lexing each run of text between them.  A `$` stands only in a hole (or
+// inside a literal or a comment, where it is text), the hole's text right
+// after it:
 //
 //   $N          the user's tree at record N, a leaf or a whole group (N a
 //               decimal literal; the item's records are counted first,

@@ -107,8 +107,42 @@ fn turns_on(value: &[u8]) -> bool {
 ///
 /// The strings are NUL-terminated UTF-8 that lives as long as the program
 /// (string literals of the expansion).
+///
+/// Every image keeps its own trace (its decision, its clock's zero), so the
+/// calls of its traced functions must bind to its own copy of these, and
+/// turning the trace on must not change what a shared library exports.
+/// rustc exports every function of an unmangled name from a cdylib, with default
+/// visibility, so on ELF a library's calls could bind to the first loaded
+/// library's copy (which could then not be unloaded) and the symbols would
+/// show in its dynamic table.  An ELF object's `.hidden` directive makes
+/// the linker give the symbol hidden visibility, whatever the version
+/// script says: it stays out of the dynamic table and every call of it in
+/// the image binds to the image's own.  (Stable Rust has no attribute for
+/// that; `global_asm!` is stable on the architectures below.  On Mach-O
+/// and PE a call inside an image binds to the image's own definition
+/// anyway; there, and on the other ELF architectures, the symbols stay
+/// exported.)  The directives sit in the functions' module, so in their
+/// codegen unit.
 mod c_symbols {
     use super::Site;
+
+    #[cfg(all(
+        not(any(target_vendor = "apple", windows, target_family = "wasm", target_os = "uefi")),
+        any(
+            target_arch = "x86",
+            target_arch = "x86_64",
+            target_arch = "arm",
+            target_arch = "aarch64",
+            target_arch = "riscv32",
+            target_arch = "riscv64",
+            target_arch = "loongarch64"
+        )
+    ))]
+    core::arch::global_asm!(
+        ".hidden vorn_trace_0_1_0_on",
+        ".hidden vorn_trace_0_1_0_start",
+        ".hidden vorn_trace_0_1_0_line",
+    );
 
     #[no_mangle]
     extern "C" fn vorn_trace_0_1_0_on() -> bool {

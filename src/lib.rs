@@ -128,8 +128,9 @@
 //! * `trace`: every start-up and exit entry writes one line to stderr per
 //!   event (a start-up function run, a static computed at load or on first
 //!   read, an exit function registered and run) when the environment variable
-//!   `VORN_TRACE` is set at run time to anything but nothing, `0` or `false`,
-//!   on every system with a C library (without one nothing is written). The
+//!   `VORN_TRACE` is set at run time to anything but nothing, `0`, `false`,
+//!   `no` or `off` (in any case), on every system with a C library (without
+//!   one nothing is written). The
 //!   feature is additive: it only makes tracing possible, and every crate that
 //!   builds without it builds with it (a traced function reaches the trace
 //!   through C symbols of this crate named with its version, not through a

@@ -2,10 +2,10 @@
 //! functions with and without a priority, statics computed at load and one
 //! computed on first read inside a priority-101 function, exit functions,
 //! items in a submodule and in a `#![no_std]` library) is built with the
-//! feature and run with VORN_TRACE unset, empty, `1`, `0`, `false` and
-//! `yes`: natively (built for another target, `VORN_TEST_TARGET`, for that
-//! target and through the emulator that `VORN_TEST_RUNNER` names, if any;
-//! see tests/runner), for
+//! feature and run with VORN_TRACE unset, empty, `1`, `0`, `false`, the
+//! off words in other cases and a longer value: natively (built for another
+//! target, `VORN_TEST_TARGET`, for that target and through the emulator
+//! that `VORN_TEST_RUNNER` names, if any; see tests/runner), for
 //! wasm32-wasip1 under node's WASI (tests/trace/run-wasi.mjs passes
 //! VORN_TRACE through), and for x86_64-pc-windows-gnu, built with rustc 1.63
 //! (the macro and the `vorn` rlib built by scripts/rustc-macro.sh), under
@@ -121,9 +121,10 @@ struct Run {
 }
 
 impl Run {
-    /// Set to anything but nothing, `0` and `false`.
+    /// Set to anything but nothing, `0`, `false`, `no` and `off` in any case.
     fn traces(&self) -> bool {
-        self.setting.map_or(false, |value| !["", "0", "false"].contains(&value))
+        let off = ["", "0", "false", "no", "off"];
+        self.setting.map_or(false, |value| !off.contains(&value.to_ascii_lowercase().as_str()))
     }
 
     fn describe(&self) -> String {
@@ -146,6 +147,10 @@ const RUNS: &[Run] = &[
     Run { setting: Some("1"), stderr: Stderr::Read },
     Run { setting: Some("0"), stderr: Stderr::Read },
     Run { setting: Some("false"), stderr: Stderr::Read },
+    // The off words in any case.
+    Run { setting: Some("FALSE"), stderr: Stderr::Read },
+    Run { setting: Some("No"), stderr: Stderr::Read },
+    Run { setting: Some("oFF"), stderr: Stderr::Read },
     // Longer than any value that turns it off.
     Run { setting: Some("yes please"), stderr: Stderr::Read },
     // A trace line that cannot be written never ends the process.

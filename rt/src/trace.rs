@@ -38,8 +38,8 @@ static STATE: AtomicUsize = AtomicUsize::new(0);
 static EPOCH_SECS: AtomicUsize = AtomicUsize::new(0);
 static EPOCH_NANOS: AtomicUsize = AtomicUsize::new(0);
 
-/// Whether tracing is on: VORN_TRACE set to anything but nothing, `0` and
-/// `false`.  Once decided, one load.
+/// Whether tracing is on: VORN_TRACE set to anything but an off word (see
+/// `turns_on`).  Once decided, one load.
 #[inline]
 pub fn on() -> bool {
     match STATE.load(Ordering::Acquire) {
@@ -81,11 +81,19 @@ fn epoch() -> u64 {
         + EPOCH_NANOS.load(Ordering::Relaxed) as u64
 }
 
-/// Whether `value` of VORN_TRACE turns the trace on; at most its first six
-/// bytes are looked at (a longer value turns it on).
+/// Whether `value` of VORN_TRACE turns the trace on: anything but nothing,
+/// `0`, `false`, `no` and `off`, in any case.  At most its first six bytes
+/// are looked at (a longer value turns it on).
 #[cfg(any(unix, windows, target_os = "wasi"))]
 fn turns_on(value: &[u8]) -> bool {
-    !matches!(value, b"" | b"0" | b"false")
+    let mut lower = [0u8; 6];
+    if value.len() >= lower.len() {
+        return true;
+    }
+    for (l, b) in lower.iter_mut().zip(value) {
+        *l = b.to_ascii_lowercase();
+    }
+    !matches!(&lower[..value.len()], b"" | b"0" | b"false" | b"no" | b"off")
 }
 
 /// The C functions that a traced function's expansion declares and calls,

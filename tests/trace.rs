@@ -515,8 +515,13 @@ fn cargo() -> String {
 
 /// The fixture built by cargo, for the host or for `target`.
 fn cargo_build(target: Option<&str>) -> PathBuf {
+    cargo_build_in(&fixture(), target)
+}
+
+/// The package in `dir` built by cargo, as `cargo_build` builds the fixture.
+fn cargo_build_in(dir: &Path, target: Option<&str>) -> PathBuf {
     let mut build = Command::new(cargo());
-    build.current_dir(fixture()).env("CARGO_TARGET_DIR", target_dir());
+    build.current_dir(dir).env("CARGO_TARGET_DIR", target_dir());
     build.args(["build", "--quiet"]);
     if let Some(target) = target {
         build.args(["--target", target]);
@@ -540,6 +545,38 @@ fn traced_natively() {
     check_program(target.as_deref().unwrap_or("native"), |run| {
         spawn(with_run(runner::command(&exe), run), run.stderr)
     });
+}
+
+/// What tests/trace/sigaction prints when the trace left SIGPIPE's action
+/// as the program set it, and never ran its handler.
+const SIGACTION_KEPT: &str = "sigaction: handler kept, flags kept, mask kept, caught 0";
+
+#[test]
+fn the_trace_leaves_the_action_of_sigpipe_alone() {
+    let target = std::env::var("VORN_TEST_TARGET").ok().filter(|t| !t.is_empty());
+    let exe = cargo_build_in(&fixture().join("sigaction"), target.as_deref())
+        .join("vorn-trace-sigaction");
+    let mut problems = Vec::new();
+    for stderr in [Stderr::Read, Stderr::Broken] {
+        let run = Run { setting: Some("1"), stderr };
+        let out = spawn(with_run(runner::command(&exe), &run), stderr);
+        let stdout = String::from_utf8_lossy(&out.stdout);
+        let err = String::from_utf8_lossy(&out.stderr);
+        let lines = err.lines().filter(|l| l.starts_with("vorn: ")).count();
+        let wrote = if stderr == Stderr::Read { 3 } else { 0 };
+        if !out.status.success() || stdout.trim_end() != SIGACTION_KEPT || lines != wrote {
+            problems.push(format!(
+                "{}: {}, {lines} trace lines (expected {wrote})\n  stdout:\n{stdout}\n  stderr:\n{err}",
+                run.describe(),
+                out.status
+            ));
+        }
+    }
+    assert!(
+        problems.is_empty(),
+        "tests/trace/sigaction, expected {SIGACTION_KEPT:?}:\n{}",
+        problems.join("\n")
+    );
 }
 
 #[test]

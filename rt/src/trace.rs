@@ -7,8 +7,8 @@
 //! ` priority N` (or ` priority early`) for an item with a priority; START counts from the first
 //! traced event's start.  It is written to stderr with the C library, which
 //! works before the standard library has set itself up, and never ends the
-//! process: a broken pipe's signal is ignored while a line is written, and a
-//! failed write turns the trace off.
+//! process: a broken pipe's signal is blocked in the writing thread and
+//! taken back, and a failed write turns the trace off.
 //!
 //! A traced function's expansion reaches this module through C symbols of
 //! its own (`c_symbols` below), not through a path to this crate, which the
@@ -303,31 +303,12 @@ pub fn line(event: &str, site: &Site, start: u64) {
 }
 
 #[cfg(all(unix, not(target_os = "wasi")))]
+#[path = "timespec.rs"]
+mod timespec;
+
+#[cfg(all(unix, not(target_os = "wasi")))]
 mod sys {
-    use core::sync::atomic::{AtomicBool, Ordering};
-
-    // `time_t`: 64 bits on every 64-bit target, and on NetBSD, OpenBSD and
-    // FreeBSD but for x86 on their 32-bit targets; a `long` elsewhere.
-    #[cfg(any(
-        target_pointer_width = "64",
-        target_os = "netbsd",
-        target_os = "openbsd",
-        all(target_os = "freebsd", not(target_arch = "x86"))
-    ))]
-    type TimeT = i64;
-    #[cfg(not(any(
-        target_pointer_width = "64",
-        target_os = "netbsd",
-        target_os = "openbsd",
-        all(target_os = "freebsd", not(target_arch = "x86"))
-    )))]
-    type TimeT = isize;
-
-    #[repr(C)]
-    struct Timespec {
-        secs: TimeT,
-        nanos: isize,
-    }
+    use super::timespec::Timespec;
 
     #[cfg(any(target_os = "linux", target_os = "android"))]
     const CLOCK_MONOTONIC: i32 = 1;
@@ -358,19 +339,11 @@ mod sys {
     )))]
     const CLOCK_MONOTONIC: i32 = 1;
 
-    #[cfg(not(target_os = "haiku"))]
-    const SIGPIPE: i32 = 13;
-    #[cfg(target_os = "haiku")]
-    const SIGPIPE: i32 = 7;
-    const SIG_IGN: usize = 1;
-    const SIG_ERR: usize = !0;
-
     extern "C" {
         fn getenv(name: *const u8) -> *const u8;
         fn write(fd: i32, buf: *const u8, len: usize) -> isize;
         #[cfg_attr(target_os = "netbsd", link_name = "__clock_gettime50")]
         fn clock_gettime(clock: i32, ts: *mut Timespec) -> i32;
-        fn signal(signal: i32, handler: usize) -> usize;
     }
 
     pub fn enabled() -> bool {
@@ -383,29 +356,187 @@ mod sys {
         t.secs as u64 * 1_000_000_000 + t.nanos as u64
     }
 
-    // Held while a line is written, so that no other trace line restores
-    // SIGPIPE's action in the middle of this one's write.
-    static WRITING: AtomicBool = AtomicBool::new(false);
-
-    // Before the standard library's runtime has set SIGPIPE aside (start-up
-    // code), and in a C program that never does, a write to a closed pipe
-    // would end the process: the signal is ignored for the write.  (Another
-    // thread's own write to a closed pipe meanwhile fails with EPIPE instead
-    // of raising the signal.)
+    /// Writes `bytes` to stderr, whether or not a reader is there.  A write
+    /// to a pipe whose reader is gone raises SIGPIPE for the writing thread,
+    /// which ends the process before the standard library has set the signal
+    /// aside (start-up code), and in a C program that never does.  So the
+    /// signal is blocked in this thread for the write, and one that the
+    /// write raised is taken back before it is unblocked: the process's
+    /// disposition of it, which other threads share, is never touched.  A
+    /// SIGPIPE pending before the write stays pending.
+    #[cfg(any(
+        target_os = "linux",
+        target_os = "android",
+        target_vendor = "apple",
+        target_os = "freebsd",
+        target_os = "dragonfly",
+        target_os = "netbsd",
+        target_os = "openbsd",
+        target_os = "illumos",
+        target_os = "solaris",
+        target_os = "haiku"
+    ))]
     pub fn write_err(bytes: &[u8]) -> bool {
-        while WRITING.swap(true, Ordering::Acquire) {
-            core::hint::spin_loop();
-        }
-        let written = unsafe {
-            let old = signal(SIGPIPE, SIG_IGN);
-            let written = write(2, bytes.as_ptr(), bytes.len());
-            if old != SIG_ERR && old != SIG_IGN {
-                signal(SIGPIPE, old);
+        use signals::*;
+        // SAFETY: each set is initialised by `sigemptyset` before any other
+        // use, and the C functions take them by pointer (see `SigSet`).
+        unsafe {
+            let mut pipe = SigSet([0; 128]);
+            let mut old = SigSet([0; 128]);
+            let mut pending = SigSet([0; 128]);
+            sigemptyset(&mut pipe);
+            sigaddset(&mut pipe, SIGPIPE);
+            sigemptyset(&mut old);
+            if pthread_sigmask(SIG_BLOCK, &pipe, &mut old) != 0 {
+                return write(2, bytes.as_ptr(), bytes.len()) >= 0;
             }
-            written
-        };
-        WRITING.store(false, Ordering::Release);
-        written >= 0
+            sigemptyset(&mut pending);
+            let before = sigpending(&mut pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+            let written = write(2, bytes.as_ptr(), bytes.len());
+            if written < 0 && !before {
+                take_back(&pipe, &mut pending);
+            }
+            pthread_sigmask(SIG_SETMASK, &old, core::ptr::null_mut());
+            written >= 0
+        }
+    }
+
+    /// Another Unix: written as it comes.
+    #[cfg(not(any(
+        target_os = "linux",
+        target_os = "android",
+        target_vendor = "apple",
+        target_os = "freebsd",
+        target_os = "dragonfly",
+        target_os = "netbsd",
+        target_os = "openbsd",
+        target_os = "illumos",
+        target_os = "solaris",
+        target_os = "haiku"
+    )))]
+    pub fn write_err(bytes: &[u8]) -> bool {
+        unsafe { write(2, bytes.as_ptr(), bytes.len()) >= 0 }
+    }
+
+    /// The signal functions of the systems that `write_err` blocks SIGPIPE
+    /// on, declared with their C signatures.
+    #[cfg(any(
+        target_os = "linux",
+        target_os = "android",
+        target_vendor = "apple",
+        target_os = "freebsd",
+        target_os = "dragonfly",
+        target_os = "netbsd",
+        target_os = "openbsd",
+        target_os = "illumos",
+        target_os = "solaris",
+        target_os = "haiku"
+    ))]
+    mod signals {
+        #[cfg(not(any(target_vendor = "apple", target_os = "openbsd", target_os = "android")))]
+        use super::Timespec;
+
+        #[cfg(not(target_os = "haiku"))]
+        pub const SIGPIPE: i32 = 13;
+        #[cfg(target_os = "haiku")]
+        pub const SIGPIPE: i32 = 7;
+
+        // `pthread_sigmask`'s SIG_BLOCK and SIG_SETMASK: Linux's numbers
+        // (but on MIPS and SPARC), and everyone else's.
+        #[cfg(all(
+            any(target_os = "linux", target_os = "android"),
+            not(any(
+                target_arch = "mips",
+                target_arch = "mips64",
+                target_arch = "sparc",
+                target_arch = "sparc64"
+            ))
+        ))]
+        const HOW: (i32, i32) = (0, 2);
+        #[cfg(all(
+            any(target_os = "linux", target_os = "android"),
+            any(target_arch = "mips", target_arch = "mips64")
+        ))]
+        const HOW: (i32, i32) = (1, 3);
+        #[cfg(all(
+            any(target_os = "linux", target_os = "android"),
+            any(target_arch = "sparc", target_arch = "sparc64")
+        ))]
+        const HOW: (i32, i32) = (1, 4);
+        #[cfg(not(any(target_os = "linux", target_os = "android")))]
+        const HOW: (i32, i32) = (1, 3);
+        pub const SIG_BLOCK: i32 = HOW.0;
+        pub const SIG_SETMASK: i32 = HOW.1;
+
+        /// A `sigset_t` of any of these C libraries: room for glibc's and
+        /// musl's, the largest (1024 bits); the others' (bionic's 4 or 8
+        /// bytes, Apple's 4, Haiku's 8, the BSDs' and illumos' 16) fit in its
+        /// start, and the C library's functions touch only their own part.
+        #[repr(C, align(8))]
+        pub struct SigSet(pub [u8; 128]);
+
+        extern "C" {
+            #[cfg_attr(target_os = "netbsd", link_name = "__sigemptyset14")]
+            pub fn sigemptyset(set: *mut SigSet) -> i32;
+            #[cfg_attr(target_os = "netbsd", link_name = "__sigaddset14")]
+            pub fn sigaddset(set: *mut SigSet, signal: i32) -> i32;
+            #[cfg_attr(target_os = "netbsd", link_name = "__sigismember14")]
+            pub fn sigismember(set: *const SigSet, signal: i32) -> i32;
+            #[cfg_attr(target_os = "netbsd", link_name = "__sigpending14")]
+            pub fn sigpending(set: *mut SigSet) -> i32;
+            pub fn pthread_sigmask(how: i32, set: *const SigSet, old: *mut SigSet) -> i32;
+        }
+
+        // Where the C library has it, a pending SIGPIPE is taken back by a
+        // wait that does not wait.
+        #[cfg(not(any(target_vendor = "apple", target_os = "openbsd", target_os = "android")))]
+        extern "C" {
+            #[cfg_attr(target_os = "netbsd", link_name = "__sigtimedwait50")]
+            fn sigtimedwait(set: *const SigSet, info: *mut u8, timeout: *const Timespec) -> i32;
+        }
+
+        /// Takes back the SIGPIPE that a failed write raised, if one is
+        /// pending now.
+        ///
+        /// # Safety
+        ///
+        /// SIGPIPE is blocked in this thread; `pipe` holds it alone.
+        #[cfg(not(any(target_vendor = "apple", target_os = "openbsd", target_os = "android")))]
+        pub unsafe fn take_back(pipe: &SigSet, pending: &mut SigSet) {
+            sigemptyset(pending);
+            if sigpending(pending) == 0 && sigismember(pending, SIGPIPE) == 1 {
+                let zero = Timespec { secs: 0, nanos: 0 };
+                sigtimedwait(pipe, core::ptr::null_mut(), &zero);
+            }
+        }
+
+        // Apple's and OpenBSD's C libraries have no `sigtimedwait`, and
+        // bionic only from API level 23; `sigwait` returns at once with a
+        // signal that is pending for the thread, as the one that a write
+        // to a pipe without a reader raised (EPIPE) is.
+        #[cfg(any(target_vendor = "apple", target_os = "openbsd", target_os = "android"))]
+        extern "C" {
+            fn sigwait(set: *const SigSet, signal: *mut i32) -> i32;
+            #[cfg_attr(target_vendor = "apple", link_name = "__error")]
+            #[cfg_attr(any(target_os = "openbsd", target_os = "android"), link_name = "__errno")]
+            fn errno_location() -> *mut i32;
+        }
+
+        /// Takes back the SIGPIPE that a write to a pipe without a reader
+        /// has just raised.
+        ///
+        /// # Safety
+        ///
+        /// As above, and called right after the failed write, whose errno
+        /// it reads.
+        #[cfg(any(target_vendor = "apple", target_os = "openbsd", target_os = "android"))]
+        pub unsafe fn take_back(pipe: &SigSet, _: &mut SigSet) {
+            const EPIPE: i32 = 32;
+            if *errno_location() == EPIPE {
+                let mut signal = 0;
+                sigwait(pipe, &mut signal);
+            }
+        }
     }
 }
 

@@ -433,7 +433,11 @@ mod sys {
         target_os = "haiku"
     ))]
     mod signals {
-        #[cfg(not(any(target_vendor = "apple", target_os = "openbsd", target_os = "android")))]
+        #[cfg(not(any(
+            target_vendor = "apple",
+            target_os = "openbsd",
+            target_os = "android"
+        )))]
         use super::Timespec;
 
         #[cfg(not(target_os = "haiku"))]

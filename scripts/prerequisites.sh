@@ -167,11 +167,11 @@ for target in x86_64-unknown-linux-musl i686-unknown-linux-gnu aarch64-unknown-l
   need "$users" rustup-target "$target" "the $target standard library" rustup_target "$target"
 done
 # The compiler's objects for targets nothing here runs, read with
-# llvm-objdump (tests/objects.rs), and a target without an operating system
-# (tests/link_section.rs).
+# llvm-objdump (tests/objects.rs), and targets without an operating system,
+# one of them without compare-and-swap (tests/link_section.rs).
 for target in x86_64-apple-darwin aarch64-apple-darwin x86_64-unknown-freebsd \
   x86_64-unknown-netbsd x86_64-unknown-illumos aarch64-linux-android x86_64-pc-windows-msvc \
-  i686-pc-windows-msvc x86_64-unknown-none; do
+  i686-pc-windows-msvc x86_64-unknown-none thumbv6m-none-eabi; do
   need crate rustup-target "$target" "the $target standard library" rustup_target "$target"
 done
 need crate rustup llvm-tools "llvm-objdump (rustup's llvm-tools)" llvm_tools

@@ -53,8 +53,24 @@ pub fn on() -> bool {
 #[inline(never)]
 fn decide() -> bool {
     let next = if sys::enabled() { 2 } else { 1 };
-    let _ = STATE.compare_exchange(0, next, Ordering::AcqRel, Ordering::Acquire);
+    advance(0, next);
     STATE.load(Ordering::Acquire) != 1
+}
+
+/// Moves STATE from `from` to `to`, if it holds `from`.  Without
+/// compare-and-swap (Cortex-M0 and the like: no operating system, one
+/// thread) a load and a store do.
+#[cfg(target_has_atomic = "ptr")]
+fn advance(from: usize, to: usize) -> bool {
+    STATE.compare_exchange(from, to, Ordering::AcqRel, Ordering::Acquire).is_ok()
+}
+#[cfg(not(target_has_atomic = "ptr"))]
+fn advance(from: usize, to: usize) -> bool {
+    let at = STATE.load(Ordering::Acquire) == from;
+    if at {
+        STATE.store(to, Ordering::Release);
+    }
+    at
 }
 
 /// The time now, in nanoseconds of a monotonic clock.
@@ -65,7 +81,7 @@ pub fn now() -> u64 {
 /// The start of an event: the first one's is the trace's zero.
 pub fn start() -> u64 {
     let time = sys::now();
-    if STATE.compare_exchange(2, 3, Ordering::AcqRel, Ordering::Acquire).is_ok() {
+    if advance(2, 3) {
         EPOCH_SECS.store((time / 1_000_000_000) as usize, Ordering::Relaxed);
         EPOCH_NANOS.store((time % 1_000_000_000) as usize, Ordering::Relaxed);
         STATE.store(4, Ordering::Release);

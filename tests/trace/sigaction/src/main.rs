@@ -18,16 +18,16 @@ const SA_ONSTACK: i32 = 0x0800_0000;
 #[repr(C)]
 struct SigAction {
     handler: usize,
-    mask: [u64; 16],
+    mask: [u32; 32],
     flags: i32,
     restorer: usize,
 }
 
 extern "C" {
     fn sigaction(signal: i32, new: *const SigAction, old: *mut SigAction) -> i32;
-    fn sigemptyset(set: *mut [u64; 16]) -> i32;
-    fn sigaddset(set: *mut [u64; 16], signal: i32) -> i32;
-    fn sigismember(set: *const [u64; 16], signal: i32) -> i32;
+    fn sigemptyset(set: *mut [u32; 32]) -> i32;
+    fn sigaddset(set: *mut [u32; 32], signal: i32) -> i32;
+    fn sigismember(set: *const [u32; 32], signal: i32) -> i32;
 }
 
 static CAUGHT: AtomicUsize = AtomicUsize::new(0);
@@ -39,7 +39,7 @@ extern "C" fn caught(_: i32, _: *mut u8, _: *mut u8) {
 }
 
 fn empty() -> SigAction {
-    SigAction { handler: 0, mask: [0; 16], flags: 0, restorer: 0 }
+    SigAction { handler: 0, mask: [0; 32], flags: 0, restorer: 0 }
 }
 
 #[vorn(priority = early)]

@@ -55,6 +55,14 @@ Str static_refusal(const Tokens& input, const StaticItem& item) {
   return Str();
 }
 
+// The digit `c` in base 16, or -1.
+int hex_digit(char c) {
+  return c >= '0' && c <= '9' ? c - '0'
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                : -1;
+}
+
 // The value of an unsuffixed integer literal (decimal, 0x, 0o or 0b, with
 // `_` separators), or -1 for any other literal.  Values past kMaxPriority
 // read as kMaxPriority + 1.
@@ -70,24 +78,13 @@ long integer_value(const Str& text) {
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '_') continue;
-    long d = c >= '0' && c <= '9' ? c - '0'
-             : c >= 'a' && c <= 'f' ? c - 'a' + 10
-             : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                    : 99;
-    if (d >= base) return -1;  // a suffix, a fraction, or no number at all
+    const long d = hex_digit(c);
+    if (d < 0 || d >= base) return -1;  // a suffix, a fraction, or no number at all
     digits = true;
     value = value * base + d;
     if (value > kMaxPriority) value = kMaxPriority + 1;
   }
   return digits ? value : -1;
-}
-
-// The digit `c` in base 16, or -1.
-int hex_digit(char c) {
-  return c >= '0' && c <= '9' ? c - '0'
-         : c >= 'a' && c <= 'f' ? c - 'a' + 10
-         : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                : -1;
 }
 
 // `cp` in UTF-8, appended to `out`.

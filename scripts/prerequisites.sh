@@ -125,7 +125,7 @@ need engine,lints,crate,miri,platforms,msrv,windows apt g++ \
 need engine,sanitize,fuzz apt cmake "cmake" have cmake
 need engine,sanitize,fuzz apt ninja-build "ninja" have ninja
 need engine,sanitize apt libgtest-dev "GoogleTest" test -f /usr/include/gtest/gtest.h
-need sanitize,fuzz apt clang "clang++" have clang++
+need crate,sanitize,fuzz apt clang "clang++" have clang++
 need fuzz apt libclang-rt-14-dev "clang's libFuzzer runtime" fuzzer_runtime
 # The build script's steps are tested under other awks and shells too.
 need crate apt gawk "gawk" have gawk
@@ -144,7 +144,8 @@ for entry in aarch64-linux-gnu:arm64:aarch64 i686-linux-gnu:i386:i686 \
   IFS=: read -r gnu arch name <<<"$entry"
   need platforms apt "gcc-12-$gnu" "$gnu-gcc-12" have "$gnu-gcc-12"
   need platforms apt "gcc-$gnu" "$gnu-gcc" have "$gnu-gcc"
-  need platforms apt "libc6-dev-$arch-cross" "the $name C library to link against" cross_libc "$gnu"
+  # tests/trace.rs reads struct timespec in its headers.
+  need crate,platforms apt "libc6-dev-$arch-cross" "the $name C library to link against" cross_libc "$gnu"
 done
 need platforms apt libc6-i386 "the i386 loader and C library, to run i686 programs" i386_runtime
 need platforms apt lib32gcc-s1 "the i386 libgcc_s, to run i686 programs" i386_libgcc
@@ -166,15 +167,17 @@ for target in x86_64-unknown-linux-musl i686-unknown-linux-gnu aarch64-unknown-l
   need "$users" rustup-target "$target" "the $target standard library" rustup_target "$target"
 done
 # The compiler's objects for targets nothing here runs, read with
-# llvm-objdump (tests/objects.rs), and a target without an operating system
-# (tests/link_section.rs).
+# llvm-objdump (tests/objects.rs), and targets without an operating system,
+# one of them without compare-and-swap (tests/link_section.rs).
 for target in x86_64-apple-darwin aarch64-apple-darwin x86_64-unknown-freebsd \
   x86_64-unknown-netbsd x86_64-unknown-illumos aarch64-linux-android x86_64-pc-windows-msvc \
-  i686-pc-windows-msvc x86_64-unknown-none; do
+  i686-pc-windows-msvc x86_64-unknown-none thumbv6m-none-eabi; do
   need crate rustup-target "$target" "the $target standard library" rustup_target "$target"
 done
 need crate rustup llvm-tools "llvm-objdump (rustup's llvm-tools)" llvm_tools
-need miri rustup-toolchain "$miri_nightly --profile minimal --component miri,rust-src" \
+# tests/trace.rs builds `core` from its rust-src for targets without a
+# rustup standard library.
+need crate,miri rustup-toolchain "$miri_nightly --profile minimal --component miri,rust-src" \
   "the $miri_nightly toolchain with miri and rust-src" miri_toolchain
 
 [ "$mode" != check ] || [ "$missing" -eq 0 ]

@@ -89,14 +89,13 @@
 //! | `export` | `#[vorn]` on functions | lets other crates name the function in `after`: see [Ordering](#across-crates-export) | "#\[vorn\] anonymous and export cannot be combined"; on a static "#\[vorn(export)\] is not supported on statics: a static is exported by its own visibility"; on `#[kesh]` "#\[kesh\] does not support export" |
 //! | `priority = N`, `priority = early` | `#[vorn]` on functions and statics, `#[kesh]` | orders items by number within one executable or shared library; `N` is an unsuffixed integer literal from 101 to 65535: see [Ordering](#by-number-priority) | "#\[vorn\] priority must be `early` or an integer from 101 to 65535" (or `#[kesh]`); on Apple targets "#\[vorn(priority)\] is not supported on Apple targets: their loader runs start-up code in link order" (or `#[kesh(priority)]`) |
 //! | `link_section = "NAME"` | `#[vorn]` on functions and statics | puts the entry's pointer in section `NAME` instead of the loader's table: see [A runtime of your own](#a-runtime-of-your-own) | "#\[vorn\] link_section must be a string literal"; "#\[vorn\] priority and link_section cannot be combined"; on `#[kesh]` "#\[kesh\] does not support link_section" |
-//! | `crate = path` | both; only a static uses it | names this crate, `::vorn` by default: a path (`$crate` allowed) or a string literal holding one; see [Libraries that wrap the attributes](#libraries-that-wrap-the-attributes) | "#\[vorn\] crate must be a path, or a string literal holding one" (or `#[kesh]`) |
+//! | `crate = path` | both; only a static uses it | names this crate, `::vorn` by default: a path (`$crate` allowed) or a string literal holding one, read by its value (raw strings and escapes work); see [Libraries that wrap the attributes](#libraries-that-wrap-the-attributes) | "#\[vorn\] crate must be a path, or a string literal holding one" (or `#[kesh]`) |
 //! | `anonymous` | both, on functions | puts the function and its registration in a `const _: () = { ... };` block of their own, so that a macro may write the same name any number of times in one module; the function can then not be called, or named in `after`, by its name | on a static "#\[vorn(anonymous)\] is not supported on statics: a static needs its name"; "#\[vorn\] anonymous takes no value" (or `#[kesh]`) |
 //! | `unsafe` | both | says at the attribute that the code runs before `main` (or at exit), outside Rust's usual guarantees: see [Code before `main`](#code-before-main); it changes nothing | "#\[vorn\] unsafe takes no value" (or `#[kesh]`) |
 //!
-//! Each argument but `after` may be given once: a second `anonymous`, `unsafe`
-//! or `export` is refused with "#\[kesh\] anonymous can be given only once" (or
-//! `#[vorn]`, or the other word), a second `priority`, `link_section` or `crate`
-//! with that argument's message. An empty argument, as in `#[vorn(, unsafe)]`,
+//! Each argument but `after` may be given once: a second one is refused with
+//! "#\[kesh\] anonymous can be given only once" (or `#[vorn]`, or the other
+//! argument's name), whatever the values. An empty argument, as in `#[vorn(, unsafe)]`,
 //! is refused with "#\[vorn\] expected an argument before `,`". Anything else is
 //! refused with a message that names it, suggests the accepted name it most
 //! likely meant (a typo or two away, or a part of it: `crate_path` means
@@ -563,18 +562,23 @@
 //!
 //! With the `trace` feature, every entry writes one line to stderr per event
 //! when the environment variable `VORN_TRACE` is set at run time to anything
-//! but nothing, `0` or `false`; otherwise nothing is written, and an entry pays
-//! one load of the process's cached decision. The feature is additive: enabling
-//! it anywhere in a build only makes tracing possible, and every crate that
-//! builds without it builds with it. A traced function reaches the trace
-//! through three C functions that this crate defines under symbols named with
-//! its version (`vorn_trace_0_1_0_on`, `_start` and `_line` for 0.1.0), not
-//! through a path to the crate, so that two versions of vorn in one program
-//! keep apart; a `cdylib` built with the feature exports those symbols too. The
-//! trace writes on every system with a C library (on `wasm32-unknown-unknown`
-//! and without an operating system it is silent). A closed or broken stderr
-//! never ends the process: the trace ignores SIGPIPE while it writes a line, and
-//! stops after a write fails.
+//! but nothing, `0`, `false`, `no` or `off` (in any case); otherwise nothing is
+//! written, and an entry pays one load of the process's cached decision. The
+//! feature is additive: enabling it anywhere in a build only makes tracing
+//! possible, and every crate that builds without it builds with it. A traced
+//! function reaches the trace through three C functions that this crate
+//! defines under symbols named with its version (`vorn_trace_0_1_0_on`,
+//! `_start` and `_line` for 0.1.0), not through a path to the crate, so that
+//! two versions of vorn in one program keep apart. The trace's state and clock
+//! are one per program or shared library: on ELF targets (x86, Arm, AArch64,
+//! RISC-V, LoongArch) those symbols are hidden, so a `cdylib` built with the
+//! feature exports none of them, binds to its own trace and unloads as without
+//! it; on Apple systems and Windows, where calls bind inside their image, a
+//! `cdylib` exports them. The trace writes on every system with a C library
+//! (on `wasm32-unknown-unknown` and without an operating system it is silent).
+//! A closed or broken stderr never ends the process: the trace blocks SIGPIPE
+//! in the writing thread and takes back the one a failed write raised, without
+//! touching the process's action for it, and stops after a write fails.
 //!
 //! Each line is `vorn: START ms +DURATION ms EVENT PATH::NAME (FILE:LINE)`,
 //! then ` priority N` (or ` priority early`) for an item with a priority:

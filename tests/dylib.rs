@@ -6,6 +6,14 @@
 //! this test), which loads the library and prints a line at each step; the
 //! library prints its own lines.  The parent checks the order of all lines.
 //!
+//! Two traced libraries (tests/dylib/, one source built as `one` and
+//! `two`), loaded side by side with `RTLD_NOW | RTLD_GLOBAL`, keep apart:
+//! neither exports the trace's C symbols, so that neither binds to the
+//! other's; the first one's `dlclose` unloads it (`RTLD_NOLOAD` no longer
+//! finds it) and runs its exit function, not the second's; and with
+//! VORN_TRACE=1 each library's first event starts at 0.000 ms of its own
+//! clock, though the second is loaded later.
+//!
 //! Built for another target (`VORN_TEST_TARGET`), the test builds the library
 //! for it too, and starts the child through the emulator that
 //! `VORN_TEST_RUNNER` names, if any (see tests/runner).
@@ -27,6 +35,8 @@ extern "C" {
 }
 
 const RTLD_NOW: c_int = 2;
+const RTLD_NOLOAD: c_int = 4;
+const RTLD_GLOBAL: c_int = 0x100;
 
 /// Set in the child, to the library's path.
 const LIBRARY_VAR: &str = "VORN_PLUGIN_LIBRARY";
@@ -93,12 +103,12 @@ fn load_and_unload(library: &str) {
     println!("[host after dlclose]");
 }
 
-/// The bracketed marker lines in `out`, in order.  The test harness's own
-/// output around them is skipped.
-fn markers(out: &str) -> Vec<&str> {
+/// The bracketed marker lines in `out` that begin with one of `prefixes`,
+/// in order.  The test harness's own output around them is skipped.
+fn markers<'a>(out: &'a str, prefixes: &[&str]) -> Vec<&'a str> {
     let mut found = Vec::new();
     let mut rest = out;
-    while let Some(start) = rest.find("[host ").into_iter().chain(rest.find("[plugin ")).min() {
+    while let Some(start) = prefixes.iter().filter_map(|p| rest.find(p)).min() {
         let end = rest[start..].find(']').map_or(rest.len(), |e| start + e + 1);
         found.push(&rest[start..end]);
         rest = &rest[end..];
@@ -127,7 +137,7 @@ fn start_up_at_dlopen_and_shutdown_at_dlclose() {
         out.status
     );
 
-    let seen = markers(&stdout);
+    let seen = markers(&stdout, &["[host ", "[plugin "]);
     let value = format!("[host plugin_value {PLUGIN_VALUE}]");
     let tail = [
         "[host after dlopen]",
@@ -146,4 +156,115 @@ fn start_up_at_dlopen_and_shutdown_at_dlclose() {
         seen == expected
     });
     assert!(fits, "unexpected order of events: {seen:#?}\nstdout:\n{stdout}");
+}
+
+/// Set in the child of the two-library test: the two libraries' paths,
+/// one per line.
+const TRACED_VAR: &str = "VORN_TRACED_LIBRARIES";
+
+/// The C symbols of the trace, which no library may export.
+fn trace_symbols() -> Vec<String> {
+    let version: String = env!("CARGO_PKG_VERSION")
+        .chars()
+        .map(|c| if c.is_ascii_alphanumeric() { c } else { '_' })
+        .collect();
+    ["on", "start", "line"].iter().map(|what| format!("vorn_trace_{version}_{what}")).collect()
+}
+
+/// The child: loads both libraries, the second a little later, then
+/// unloads the first and asks whether it is gone, then the second.
+fn load_two(one: &str, two: &str) {
+    let open = |name: &str, library: &str| {
+        let path = CString::new(library).expect("a path without NUL");
+        // SAFETY: loading the library runs its start-up items, which is the point.
+        let handle = unsafe { dlopen(path.as_ptr(), RTLD_NOW | RTLD_GLOBAL) };
+        assert!(!handle.is_null(), "dlopen {library}: {}", last_dl_error());
+        println!("[host loaded {name}]");
+        for symbol in trace_symbols() {
+            let c = CString::new(symbol.as_str()).expect("no NUL");
+            // SAFETY: only looked up, never called.
+            if !unsafe { dlsym(handle, c.as_ptr()) }.is_null() {
+                println!("[host {name} exports {symbol}]");
+            }
+        }
+        (path, handle)
+    };
+    let (one_path, one) = open("one", one);
+    // Long enough that a clock of the first library's would show it.
+    std::thread::sleep(std::time::Duration::from_millis(30));
+    let (_, two) = open("two", two);
+    // SAFETY: nothing from the library is used after this.
+    assert_eq!(unsafe { dlclose(one) }, 0, "dlclose: {}", last_dl_error());
+    println!("[host closed one]");
+    // SAFETY: RTLD_NOLOAD loads nothing; it finds the library if it is loaded.
+    let again = unsafe { dlopen(one_path.as_ptr(), RTLD_NOW | RTLD_NOLOAD) };
+    if !again.is_null() {
+        println!("[host one still loaded]");
+        // SAFETY: the handle just taken.
+        unsafe { dlclose(again) };
+    }
+    // SAFETY: nothing from the library is used after this.
+    assert_eq!(unsafe { dlclose(two) }, 0, "dlclose: {}", last_dl_error());
+    println!("[host closed two]");
+}
+
+#[test]
+fn two_traced_libraries_keep_apart() {
+    if let Ok(libraries) = std::env::var(TRACED_VAR) {
+        let (one, two) = libraries.split_once('\n').expect("two paths");
+        return load_two(one, two);
+    }
+    let dir = runner::build_fixture("dylib", "libvorn_plugin_one.so");
+    let dir = dir.parent().expect("the libraries' directory");
+    let libraries = ["one", "two"].map(|n| dir.join(format!("libvorn_plugin_{n}.so")));
+    let expected = [
+        "[vorn-plugin-one start-up function]",
+        "[host loaded one]",
+        "[vorn-plugin-two start-up function]",
+        "[host loaded two]",
+        "[vorn-plugin-one exit function]",
+        "[host closed one]",
+        "[vorn-plugin-two exit function]",
+        "[host closed two]",
+    ];
+    let mut problems = Vec::new();
+    for trace in [None, Some("1")] {
+        let mut child = runner::command(&std::env::current_exe().expect("current_exe"));
+        child.args(["two_traced_libraries_keep_apart", "--exact", "--nocapture"]);
+        child.args(["--test-threads", "1"]).env_remove("VORN_TRACE");
+        child.env(TRACED_VAR, format!("{}\n{}", libraries[0].display(), libraries[1].display()));
+        if let Some(value) = trace {
+            child.env("VORN_TRACE", value);
+        }
+        let out = child.output().expect("run the child");
+        let stdout = String::from_utf8_lossy(&out.stdout);
+        let stderr = String::from_utf8_lossy(&out.stderr);
+        let mut found = Vec::new();
+        if !out.status.success() {
+            found.push(format!("exit status {}", out.status));
+        }
+        let seen = markers(&stdout, &["[host ", "[vorn-plugin-"]);
+        if seen != expected {
+            found.push(format!("markers {seen:#?}"));
+        }
+        if trace.is_some() {
+            // Each library's first line (its exit function's registration)
+            // starts at 0.000 ms of its own clock.
+            for name in ["one", "two"] {
+                let item = format!(" vorn_plugin_{name}::");
+                let line = stderr.lines().find(|l| l.starts_with("vorn: ") && l.contains(&item));
+                match line {
+                    Some(l) if l.starts_with("vorn: 0.000 ms +") => {}
+                    other => found.push(format!("{name}'s first trace line: {other:?}")),
+                }
+            }
+        }
+        if !found.is_empty() {
+            problems.push(format!(
+                "VORN_TRACE {trace:?}:\n    {}\n  stdout:\n{stdout}\n  stderr:\n{stderr}",
+                found.join("\n    ")
+            ));
+        }
+    }
+    assert!(problems.is_empty(), "{}", problems.join("\n"));
 }

@@ -8,8 +8,9 @@
 //!   item of the loader's own table beside them still runs before `main`.
 //!   Built in debug and in release with LTO.
 //! - tests/link_section/bare.rs, `#![no_std]` and `#![no_main]`, is compiled
-//!   to an object for x86_64-unknown-none, which has no loader's table,
-//!   against the `vorn` rlib that cargo builds for that target without
+//!   to an object for x86_64-unknown-none and for thumbv6m-none-eabi
+//!   (Cortex-M0, which has no compare-and-swap), which have no loader's
+//!   table, against the `vorn` rlib that cargo builds for that target without
 //!   `std`, as it is and with the `trace` feature: no compile error fires,
 //!   each item's entry pointer is an absolute relocation in `.init_array` to
 //!   a function of the object, and the object needs nothing but the rlib,
@@ -17,9 +18,9 @@
 //!   the memory functions.  The same items without `link_section` are the
 //!   unsupported-target compile error.
 //!
-//! Needs the x86_64-unknown-none standard library
-//! (`rustup target add x86_64-unknown-none`) and llvm-objdump
-//! (`rustup component add llvm-tools`).  When these tests are built for
+//! Needs the x86_64-unknown-none and thumbv6m-none-eabi standard libraries
+//! (`rustup target add x86_64-unknown-none thumbv6m-none-eabi`) and
+//! llvm-objdump (`rustup component add llvm-tools`).  When these tests are built for
 //! another target, `VORN_TEST_TARGET` names it: the Linux program is built
 //! for it too, and run through the emulator that `VORN_TEST_RUNNER` names,
 //! if any (see tests/runner).
@@ -42,10 +43,15 @@ const TABLE_LINES: &[&str] = &[
 
 /// The items of bare.rs, each with one entry in `.init_array`.
 const BARE_ITEMS: &[&str] = &["init_heap", "HEAP_LIMIT"];
-const BARE_TARGET: &str = "x86_64-unknown-none";
+/// The targets without an operating system that bare.rs is built for: the
+/// triple, the relocation of an absolute pointer, a pointer's size.
+const BARE_TARGETS: &[(&str, &str, u64)] =
+    &[("x86_64-unknown-none", "R_X86_64_64", 8), ("thumbv6m-none-eabi", "R_ARM_ABS32", 4)];
 /// What an object for a target without an operating system may leave to
-/// the linker besides `core`: the memory functions of compiler-builtins.
+/// the linker besides `core`: the memory functions of compiler-builtins,
+/// and on Arm its run-time helpers (`__aeabi_uldivmod`, ...).
 const MEMORY_FUNCTIONS: &[&str] = &["memcpy", "memmove", "memset", "memcmp", "bcmp"];
+const ARM_HELPERS: &str = "__aeabi_";
 
 fn root() -> &'static Path {
     Path::new(env!("CARGO_MANIFEST_DIR"))
@@ -84,29 +90,30 @@ fn text(bytes: &[u8]) -> String {
     String::from_utf8_lossy(bytes).into_owned()
 }
 
-/// The `vorn` rlib for x86_64-unknown-none, and its run-time part's.
+/// The `vorn` rlib for a target without an operating system, and its
+/// run-time part's.
 struct BareVorn {
     rlibs: [PathBuf; 2],
     /// What hands it, and the macro it was built with, to rustc.
     args: Vec<OsString>,
 }
 
-/// Builds `vorn` with cargo for x86_64-unknown-none, without `std` and with
+/// Builds `vorn` with cargo for `target`, without `std` and with
 /// `features`; the rlib and the directories come from cargo's messages.
-fn cargo_build_bare(features: &[&str]) -> BareVorn {
+fn cargo_build_bare(target: &str, features: &[&str]) -> BareVorn {
     let mut build = Command::new(cargo());
     build.current_dir(root()).env("CARGO_TARGET_DIR", target_dir());
     build.args(["build", "--quiet", "--message-format=json", "-p", "vorn", "--lib"]);
-    build.args(["--target", BARE_TARGET, "--no-default-features"]).args(features);
+    build.args(["--target", target, "--no-default-features"]).args(features);
     let out = output(build);
     let stderr = text(&out.stderr);
     if !out.status.success() {
         let hint = if stderr.contains("can't find crate for `core`") {
-            format!("; install the target with `rustup target add {BARE_TARGET}`")
+            format!("; install the target with `rustup target add {target}`")
         } else {
             String::new()
         };
-        panic!("cargo build -p vorn for {BARE_TARGET} {features:?}{hint}:\n{stderr}");
+        panic!("cargo build -p vorn for {target} {features:?}{hint}:\n{stderr}");
     }
     let built = cargo_vorn::from_messages(&text(&out.stdout));
     BareVorn { rlibs: [built.rlib, built.runtime], args: built.args }
@@ -242,6 +249,11 @@ fn parse_objdump(listing: &str) -> Object {
                     let Some((address, rest)) = left.split_once(' ') else { continue };
                     let Some((flags, section)) = rest.rsplit_once(' ') else { continue };
                     let name = right.split_once(' ').map_or("", |(_, name)| name);
+                    // After the size, a visibility other than the default.
+                    let name = [".hidden ", ".protected ", ".internal "]
+                        .iter()
+                        .find_map(|v| name.strip_prefix(v))
+                        .unwrap_or(name);
                     object.symbols.push(Symbol {
                         address: hex(address),
                         flags: flags.to_owned(),
@@ -276,6 +288,7 @@ fn needs(object: &Object, provided: &Object) -> Vec<String> {
         .filter(|s| s.section == "*UND*")
         .map(|s| s.name.clone())
         .filter(|name| !in_core(name) && !MEMORY_FUNCTIONS.contains(&name.as_str()))
+        .filter(|name| !name.starts_with(ARM_HELPERS))
         .filter(|name| !defined(name))
         .collect();
     needed.sort();
@@ -284,8 +297,13 @@ fn needs(object: &Object, provided: &Object) -> Vec<String> {
 }
 
 /// What is wrong with the object built from bare.rs, given the vorn rlib's
-/// listing.
-fn check_bare_object(object: &Object, rlib: &Object) -> Vec<String> {
+/// listing, for a target of `relocation` and pointers of `pointer` bytes.
+fn check_bare_object(
+    object: &Object,
+    rlib: &Object,
+    relocation: &str,
+    pointer: u64,
+) -> Vec<String> {
     let mut problems = Vec::new();
     let init_array: u64 = object
         .sections
@@ -293,7 +311,7 @@ fn check_bare_object(object: &Object, rlib: &Object) -> Vec<String> {
         .filter(|(name, _)| name == ".init_array")
         .map(|(_, size)| size)
         .sum();
-    if init_array != 8 * BARE_ITEMS.len() as u64 {
+    if init_array != pointer * BARE_ITEMS.len() as u64 {
         problems.push(format!(
             "{init_array} bytes in .init_array, expected one pointer per item ({})",
             BARE_ITEMS.len()
@@ -313,8 +331,8 @@ fn check_bare_object(object: &Object, rlib: &Object) -> Vec<String> {
         if section != ".init_array" {
             continue;
         }
-        if kind != "R_X86_64_64" {
-            problems.push(format!("a {kind} relocation in .init_array, expected R_X86_64_64"));
+        if kind != relocation {
+            problems.push(format!("a {kind} relocation in .init_array, expected {relocation}"));
         }
         match function(target, *addend) {
             Some(symbol) => entries.push(symbol.name.as_str()),
@@ -341,11 +359,11 @@ fn check_bare_object(object: &Object, rlib: &Object) -> Vec<String> {
     problems
 }
 
-/// Compiles `source` to an object for x86_64-unknown-none with `vorn`.
-fn compile_bare(vorn: &BareVorn, source: &Path, object: &Path) -> Output {
+/// Compiles `source` to an object for `target` with `vorn`.
+fn compile_bare(target: &str, vorn: &BareVorn, source: &Path, object: &Path) -> Output {
     let mut rustc = Command::new(rustc());
     rustc.args(["--edition", "2021", "--crate-type", "bin", "--emit", "obj", "-D", "warnings"]);
-    rustc.args(["--target", BARE_TARGET]).args(&vorn.args);
+    rustc.args(["--target", target]).args(&vorn.args);
     rustc.arg("-o").arg(object).arg(source);
     output(rustc)
 }
@@ -385,12 +403,15 @@ fn init_array_entries_in_an_object_for_a_target_without_an_os() {
         assert!(listing.status.success(), "llvm-objdump: {}", text(&listing.stderr));
         parse_objdump(&text(&listing.stdout))
     };
-    for (what, features) in
-        [("vorn without std", &[][..]), ("vorn without std, with trace", &["--features", "trace"])]
+    let builds =
+        [("vorn without std", &[][..]), ("vorn without std, with trace", &["--features", "trace"])];
+    for (&(target, relocation, pointer), (what, features)) in
+        BARE_TARGETS.iter().flat_map(|t| builds.iter().map(move |b| (t, b)))
     {
-        let vorn = cargo_build_bare(features);
-        let object = out.join(format!("bare{}.o", features.len()));
-        let built = compile_bare(&vorn, &source, &object);
+        let what = format!("{target}, {what}");
+        let vorn = cargo_build_bare(target, features);
+        let object = out.join(format!("bare-{target}-{}.o", features.len()));
+        let built = compile_bare(target, &vorn, &source, &object);
         if !built.status.success() {
             failures.push(format!("{what}: bare.rs does not compile:\n{}", text(&built.stderr)));
             continue;
@@ -400,12 +421,12 @@ fn init_array_entries_in_an_object_for_a_target_without_an_os() {
         both.sections.extend(runtime.sections);
         both.relocations.extend(runtime.relocations);
         both.symbols.extend(runtime.symbols);
-        let problems = check_bare_object(&list(&object), &both);
+        let problems = check_bare_object(&list(&object), &both, relocation, pointer);
         if !problems.is_empty() {
             failures.push(format!("{what}: {}", problems.join("\n  ")));
         }
 
-        let refused = compile_bare(&vorn, &plain, &out.join("plain.o"));
+        let refused = compile_bare(target, &vorn, &plain, &out.join("plain.o"));
         let stderr = text(&refused.stderr);
         let message = "#[vorn] is not supported on the current target";
         if refused.status.success() || stderr.matches(message).count() != BARE_ITEMS.len() {

@@ -19,10 +19,13 @@
 //! The run-time crate `vorn` is built for each target first (its rlib, which
 //! the fixture links against), and once more with the `trace` feature as an
 //! object of its own, whose undefined symbols show what the trace writes
-//! with: the C library's monotonic clock and `write` (ignoring SIGPIPE with
-//! `signal` meanwhile) on every Unix, `QueryPerformanceCounter` and
-//! `WriteFile` on Windows; and whose defined symbols hold the C functions
-//! that traced functions call, named with the crate's version.
+//! with: the C library's monotonic clock and `write` on every Unix, with
+//! SIGPIPE blocked in the thread (`pthread_sigmask`) and a raised one taken
+//! back (`sigtimedwait`, or `sigwait` after EPIPE where the C library has
+//! no `sigtimedwait`), `QueryPerformanceCounter` and `WriteFile` on
+//! Windows; and whose defined symbols hold the C functions that traced
+//! functions call, named with the crate's version, hidden on ELF so that
+//! no shared library exports them.
 //!
 //! The fixture is compiled with `-D warnings`, in Rust 2024 where the macro
 //! writes its 2024 forms (rustc 1.82 and later), else in Rust 2021.  A target
@@ -72,7 +75,7 @@ const fn elf(triple: &'static str, grouped: bool) -> Target {
         ordered: Some(".init_array."),
         grouped,
         exit: &["atexit"],
-        trace: &["clock_gettime", "write", "signal", "getenv"],
+        trace: &["clock_gettime", "write", "getenv", "pthread_sigmask", "sigtimedwait"],
     }
 }
 
@@ -84,17 +87,21 @@ const fn apple(triple: &'static str) -> Target {
         ordered: None,
         grouped: false,
         exit: &["___cxa_atexit", "___dso_handle"],
-        trace: &["_clock_gettime", "_write", "_signal", "_getenv"],
+        trace: &["_clock_gettime", "_write", "_getenv", "_pthread_sigmask", "_sigwait", "___error"],
     }
 }
 
 const TARGETS: &[Target] = &[
     elf("x86_64-unknown-linux-gnu", true),
-    elf("aarch64-linux-android", true),
-    elf("x86_64-unknown-freebsd", false),
-    // NetBSD's clock_gettime with a 64-bit time_t.
+    // Bionic has `sigtimedwait` only from API level 23.
     Target {
-        trace: &["__clock_gettime50", "write", "signal", "getenv"],
+        trace: &["clock_gettime", "write", "getenv", "pthread_sigmask", "sigwait", "__errno"],
+        ..elf("aarch64-linux-android", true)
+    },
+    elf("x86_64-unknown-freebsd", false),
+    // NetBSD's clock_gettime and sigtimedwait with a 64-bit time_t.
+    Target {
+        trace: &["__clock_gettime50", "write", "getenv", "pthread_sigmask", "__sigtimedwait50"],
         ..elf("x86_64-unknown-netbsd", false)
     },
     elf("x86_64-unknown-illumos", false),
@@ -180,6 +187,8 @@ struct Symbol {
     /// `None` for an undefined symbol.
     section: Option<String>,
     function: bool,
+    /// ELF's hidden visibility.
+    hidden: bool,
 }
 
 /// A relocation: where it is, and what it points at (a symbol, or a
@@ -332,7 +341,12 @@ fn parse_symbol(format: Format, line: &str, coff_sections: &[String]) -> Option<
         let (_, name) = rest.split_once(' ')?;
         let section =
             usize::try_from(sec).ok().filter(|&s| s > 0).map(|s| coff_sections[s - 1].clone());
-        return Some(Symbol { name: name.to_owned(), section, function: ty == 0x20 });
+        return Some(Symbol {
+            name: name.to_owned(),
+            section,
+            function: ty == 0x20,
+            hidden: false,
+        });
     }
     // `VALUE FLAGS(7) SECTION\tSIZE NAME` (ELF) or `VALUE FLAGS(7) SECTION NAME`.
     let (value, rest) = line.split_once(' ')?;
@@ -344,7 +358,12 @@ fn parse_symbol(format: Format, line: &str, coff_sections: &[String]) -> Option<
         None => rest.split_once(' ')?,
     };
     let section = (section != "*UND*").then(|| short_section(section).to_owned());
-    Some(Symbol { name: name.to_owned(), section, function: flags.ends_with('F') })
+    // After the size, a visibility other than the default.
+    let (hidden, name) = match name.strip_prefix(".hidden ") {
+        Some(name) => (true, name),
+        None => (false, name),
+    };
+    Some(Symbol { name: name.to_owned(), section, function: flags.ends_with('F'), hidden })
 }
 
 /// The tools: the compiler as cargo names it, and `llvm-objdump` /
@@ -637,8 +656,12 @@ fn check_trace(tools: &Tools, runtime: &Path, target: &Target) -> Result<Vec<Str
         .collect();
     for what in ["on", "start", "line"] {
         let want = format!("{}vorn_trace_{version}_{what}", if underscore { "_" } else { "" });
-        if !obj.symbols.iter().any(|s| s.section.is_some() && s.name == want) {
-            problems.push(format!("the trace does not define {want}"));
+        match obj.symbols.iter().find(|s| s.section.is_some() && s.name == want) {
+            None => problems.push(format!("the trace does not define {want}")),
+            Some(s) if s.hidden != (target.format == Format::Elf) => {
+                problems.push(format!("{want} hidden: {}, expected it on ELF alone", s.hidden))
+            }
+            Some(_) => {}
         }
     }
     Ok(problems)

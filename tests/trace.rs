@@ -2,10 +2,10 @@
 //! functions with and without a priority, statics computed at load and one
 //! computed on first read inside a priority-101 function, exit functions,
 //! items in a submodule and in a `#![no_std]` library) is built with the
-//! feature and run with VORN_TRACE unset, empty, `1`, `0`, `false` and
-//! `yes`: natively (built for another target, `VORN_TEST_TARGET`, for that
-//! target and through the emulator that `VORN_TEST_RUNNER` names, if any;
-//! see tests/runner), for
+//! feature and run with VORN_TRACE unset, empty, `1`, `0`, `false`, the
+//! off words in other cases and a longer value: natively (built for another
+//! target, `VORN_TEST_TARGET`, for that target and through the emulator
+//! that `VORN_TEST_RUNNER` names, if any; see tests/runner), for
 //! wasm32-wasip1 under node's WASI (tests/trace/run-wasi.mjs passes
 //! VORN_TRACE through), and for x86_64-pc-windows-gnu, built with rustc 1.63
 //! (the macro and the `vorn` rlib built by scripts/rustc-macro.sh), under
@@ -25,10 +25,17 @@
 //! closed, the program, its notes on stdout then, must run to its end and
 //! exit as usual: a write that fails, or the SIGPIPE that a broken pipe
 //! raises before `main` has set the signal aside, never ends the process.
+//! And the trace leaves the process's action for SIGPIPE alone: in
+//! tests/trace/sigaction a program's own handler, flags and mask survive
+//! the trace's lines, written and failing, and the handler never runs.
 //!
 //! The trace's writer is compiled, with warnings denied, for each system
 //! with a C library that it has code for (and whose standard library is
-//! installed), with and without `std`.
+//! installed), with and without `std`.  Its clock's `struct timespec`
+//! (rt/src/timespec.rs) is built for Linux targets of 64 and 32 bits, x32
+//! and riscv32 among them, against a `core` that the Miri stage's nightly
+//! builds from its rust-src (tests/trace/timespec), and its layout compared
+//! with the one that clang reads in the target's C library headers.
 //!
 //! The feature cannot break a crate that builds without it: in the
 //! workspace tests/trace/graph, a library's macros write start-up and exit
@@ -37,7 +44,8 @@
 //! vorn, builds with warnings denied, runs, and traces the functions the
 //! first library's macros wrote.
 //!
-//! A platform whose tool (node; wine, Debian's rustc or the MinGW linker) is
+//! A platform whose tool (node; wine, Debian's rustc or the MinGW linker;
+//! the pinned nightly, clang, a target's C headers) is
 //! missing prints a `skipped: ...` line and passes, except under CI, where it
 //! fails (see tests/skip).
 
@@ -121,9 +129,10 @@ struct Run {
 }
 
 impl Run {
-    /// Set to anything but nothing, `0` and `false`.
+    /// Set to anything but nothing, `0`, `false`, `no` and `off` in any case.
     fn traces(&self) -> bool {
-        self.setting.map_or(false, |value| !["", "0", "false"].contains(&value))
+        let off = ["", "0", "false", "no", "off"];
+        self.setting.map_or(false, |value| !off.contains(&value.to_ascii_lowercase().as_str()))
     }
 
     fn describe(&self) -> String {
@@ -146,6 +155,10 @@ const RUNS: &[Run] = &[
     Run { setting: Some("1"), stderr: Stderr::Read },
     Run { setting: Some("0"), stderr: Stderr::Read },
     Run { setting: Some("false"), stderr: Stderr::Read },
+    // The off words in any case.
+    Run { setting: Some("FALSE"), stderr: Stderr::Read },
+    Run { setting: Some("No"), stderr: Stderr::Read },
+    Run { setting: Some("oFF"), stderr: Stderr::Read },
     // Longer than any value that turns it off.
     Run { setting: Some("yes please"), stderr: Stderr::Read },
     // A trace line that cannot be written never ends the process.
@@ -510,8 +523,13 @@ fn cargo() -> String {
 
 /// The fixture built by cargo, for the host or for `target`.
 fn cargo_build(target: Option<&str>) -> PathBuf {
+    cargo_build_in(&fixture(), target)
+}
+
+/// The package in `dir` built by cargo, as `cargo_build` builds the fixture.
+fn cargo_build_in(dir: &Path, target: Option<&str>) -> PathBuf {
     let mut build = Command::new(cargo());
-    build.current_dir(fixture()).env("CARGO_TARGET_DIR", target_dir());
+    build.current_dir(dir).env("CARGO_TARGET_DIR", target_dir());
     build.args(["build", "--quiet"]);
     if let Some(target) = target {
         build.args(["--target", target]);
@@ -535,6 +553,38 @@ fn traced_natively() {
     check_program(target.as_deref().unwrap_or("native"), |run| {
         spawn(with_run(runner::command(&exe), run), run.stderr)
     });
+}
+
+/// What tests/trace/sigaction prints when the trace left SIGPIPE's action
+/// as the program set it, and never ran its handler.
+const SIGACTION_KEPT: &str = "sigaction: handler kept, flags kept, mask kept, caught 0";
+
+#[test]
+fn the_trace_leaves_the_action_of_sigpipe_alone() {
+    let target = std::env::var("VORN_TEST_TARGET").ok().filter(|t| !t.is_empty());
+    let exe = cargo_build_in(&fixture().join("sigaction"), target.as_deref())
+        .join("vorn-trace-sigaction");
+    let mut problems = Vec::new();
+    for stderr in [Stderr::Read, Stderr::Broken] {
+        let run = Run { setting: Some("1"), stderr };
+        let out = spawn(with_run(runner::command(&exe), &run), stderr);
+        let stdout = String::from_utf8_lossy(&out.stdout);
+        let err = String::from_utf8_lossy(&out.stderr);
+        let lines = err.lines().filter(|l| l.starts_with("vorn: ")).count();
+        let wrote = if stderr == Stderr::Read { 3 } else { 0 };
+        if !out.status.success() || stdout.trim_end() != SIGACTION_KEPT || lines != wrote {
+            problems.push(format!(
+                "{}: {}, {lines} trace lines (expected {wrote})\n  stdout:\n{stdout}\n  stderr:\n{err}",
+                run.describe(),
+                out.status
+            ));
+        }
+    }
+    assert!(
+        problems.is_empty(),
+        "tests/trace/sigaction, expected {SIGACTION_KEPT:?}:\n{}",
+        problems.join("\n")
+    );
 }
 
 #[test]
@@ -757,4 +807,167 @@ fn a_crate_that_turns_the_trace_on_breaks_no_other() {
         }
     }
     assert!(problems.is_empty(), "tests/trace/graph:\n  {}", problems.join("\n  "));
+}
+
+/// The targets whose `struct timespec` the trace's clock is checked
+/// against: the Rust target, the C compiler's arguments for that target's C
+/// library headers (none where no headers are at hand), and the layout that
+/// the headers give, as size, alignment and offset of `tv_nsec`.  x32's
+/// and riscv32's `time_t` and `tv_nsec` are 64 bits though their pointers
+/// are 32 (riscv32 glibc's `tv_nsec` is a 32-bit `long` and padding).
+#[rustfmt::skip]
+const TIMESPEC_TARGETS: &[(&str, &[&str], [u32; 3])] = &[
+    ("x86_64-unknown-linux-gnu", &["--target=x86_64-linux-gnu"], [16, 8, 8]),
+    ("x86_64-unknown-linux-gnux32", &["--target=x86_64-linux-gnux32", "-isystem", "/usr/include/x86_64-linux-gnu"], [16, 8, 8]),
+    ("i686-unknown-linux-gnu", &["--target=i686-linux-gnu", "-isystem", "/usr/i686-linux-gnu/include"], [8, 4, 4]),
+    ("armv7-unknown-linux-gnueabihf", &["--target=armv7-linux-gnueabihf", "-isystem", "/usr/arm-linux-gnueabihf/include"], [8, 4, 4]),
+    ("aarch64-unknown-linux-gnu", &["--target=aarch64-linux-gnu", "-isystem", "/usr/aarch64-linux-gnu/include"], [16, 8, 8]),
+    ("riscv64gc-unknown-linux-gnu", &["--target=riscv64-linux-gnu", "-isystem", "/usr/riscv64-linux-gnu/include"], [16, 8, 8]),
+    ("riscv32gc-unknown-linux-gnu", &[], [16, 8, 8]),
+];
+
+/// `llvm-objdump` of rustup's llvm-tools, else from PATH.
+fn objdump() -> PathBuf {
+    let rustc = Path::new(&cargo()).with_file_name("rustc");
+    let rustc = if rustc.is_file() { rustc } else { PathBuf::from("rustc") };
+    let mut version = Command::new(&rustc);
+    version.arg("-vV");
+    let version = String::from_utf8_lossy(&succeed(version).stdout).into_owned();
+    let host = version.lines().find_map(|l| l.strip_prefix("host: ")).expect("rustc -vV: host");
+    let mut sysroot = Command::new(&rustc);
+    sysroot.args(["--print", "sysroot"]);
+    let sysroot = PathBuf::from(String::from_utf8_lossy(&succeed(sysroot).stdout).trim());
+    let rustup = sysroot.join("lib/rustlib").join(host).join("bin/llvm-objdump");
+    if rustup.is_file() {
+        rustup
+    } else {
+        PathBuf::from("llvm-objdump")
+    }
+}
+
+/// The three words of section `.vorn_layout` in `object`.
+fn layout_in(objdump: &Path, object: &Path) -> Option<[u32; 3]> {
+    let mut dump = Command::new(objdump);
+    dump.args(["-s", "-j", ".vorn_layout"]).arg(object);
+    let text = String::from_utf8_lossy(&succeed(dump).stdout).into_owned();
+    let mut bytes = Vec::new();
+    for line in text.lines().skip_while(|l| !l.starts_with("Contents of section")).skip(1) {
+        // ` 0000 10000000 08000000 08000000  ............`
+        for word in line.split_whitespace().skip(1).take(4) {
+            let pairs = word.as_bytes().chunks(2);
+            bytes.extend(
+                pairs.filter_map(|p| u8::from_str_radix(std::str::from_utf8(p).ok()?, 16).ok()),
+            );
+        }
+    }
+    let word = |i: usize| Some(u32::from_le_bytes(bytes.get(i * 4..i * 4 + 4)?.try_into().ok()?));
+    Some([word(0)?, word(1)?, word(2)?])
+}
+
+#[test]
+fn the_clock_reads_the_c_librarys_timespec() {
+    // The layout object is built for each target against a `core` built
+    // from source by the Miri stage's nightly (rust-src), since rustup has
+    // no standard library for some of them.
+    let toolchain_file = root().join("tests/miri/rust-toolchain.toml");
+    let toolchain = std::fs::read_to_string(&toolchain_file).expect("the pinned nightly");
+    let nightly = toolchain
+        .lines()
+        .find_map(|l| l.strip_prefix("channel = \"")?.strip_suffix('"'))
+        .expect("a channel line");
+    let mut which = Command::new("rustup");
+    which.args(["which", "--toolchain", nightly, "rustc"]);
+    let rustc = match which.output() {
+        Ok(out) if out.status.success() => {
+            PathBuf::from(String::from_utf8_lossy(&out.stdout).trim())
+        }
+        _ => return skip(&format!("the clock's layout: toolchain {nightly} not found")),
+    };
+    let mut sysroot = Command::new(&rustc);
+    sysroot.args(["--print", "sysroot"]);
+    let library = PathBuf::from(String::from_utf8_lossy(&succeed(sysroot).stdout).trim())
+        .join("lib/rustlib/src/rust/library");
+    if !library.join("core/src/lib.rs").is_file() {
+        return skip(&format!("the clock's layout: no rust-src in {nightly}"));
+    }
+    let objdump = &objdump();
+    for tool in ["clang", objdump.to_str().expect("a UTF-8 path")] {
+        if !have(tool) {
+            return skip(&format!("the clock's layout: {tool} not found"));
+        }
+    }
+    let out = target_dir().join("timespec").join(nightly);
+    let fixture = fixture().join("timespec");
+    let problems: Vec<String> = std::thread::scope(|scope| {
+        let checks: Vec<_> = TIMESPEC_TARGETS
+            .iter()
+            .map(|&(target, c_args, want)| {
+                let (rustc, library, out, fixture) = (&rustc, &library, out.join(target), &fixture);
+                scope.spawn(move || -> Vec<String> {
+                    std::fs::create_dir_all(&out).expect("the layout's directory");
+                    let rust = |crate_type: &str| {
+                        let mut build = Command::new(rustc);
+                        build.env("RUSTC_BOOTSTRAP", "1").args(["--target", target]);
+                        build
+                            .args(["--crate-type", crate_type, "-C", "panic=abort", "-L"])
+                            .arg(&out);
+                        // No sysroot's own `core` beside this one.
+                        build.arg("--sysroot").arg(&out);
+                        build
+                    };
+                    if !out.join("libcore.rlib").is_file() {
+                        let mut core = rust("rlib");
+                        core.args(["--crate-name", "core", "--edition", "2024", "--out-dir"])
+                            .arg(&out);
+                        core.arg(library.join("core/src/lib.rs"));
+                        succeed(core);
+                    }
+                    let rust_object = out.join("layout-rust.o");
+                    let mut layout = rust("lib");
+                    layout.args(["--edition", "2021", "--emit", "obj", "-o"]).arg(&rust_object);
+                    layout.arg(fixture.join("layout.rs"));
+                    succeed(layout);
+                    let mut found = Vec::new();
+                    match layout_in(objdump, &rust_object) {
+                        Some(l) if l == want => {}
+                        other => found.push(format!(
+                            "{target}: the trace's timespec {other:?}, the C library's {want:?}"
+                        )),
+                    }
+                    if c_args.is_empty() {
+                        return found;
+                    }
+                    let mut headers =
+                        c_args.windows(2).filter(|w| w[0] == "-isystem").map(|w| w[1]);
+                    if let Some(missing) = headers.find(|h| !Path::new(h).is_dir()) {
+                        skip(&format!("the C library's timespec for {target}: no {missing}"));
+                        return found;
+                    }
+                    // The headers' `gnu/stubs-*.h` lists what the C library
+                    // lacks; an empty one stands in where only the headers
+                    // of another ABI of the same library are installed.
+                    let stubs = out.join("stubs");
+                    std::fs::create_dir_all(stubs.join("gnu")).expect("the stubs' directory");
+                    for abi in ["32", "x32"] {
+                        std::fs::write(stubs.join(format!("gnu/stubs-{abi}.h")), "")
+                            .expect("a stubs header");
+                    }
+                    let c_object = out.join("layout-c.o");
+                    let mut c = Command::new("clang");
+                    c.args(c_args).arg("-idirafter").arg(&stubs).args(["-c", "-o"]).arg(&c_object);
+                    c.arg(fixture.join("layout.c"));
+                    succeed(c);
+                    if layout_in(objdump, &c_object) != Some(want) {
+                        found.push(format!(
+                            "{target}: the C library's timespec {:?}, the table says {want:?}",
+                            layout_in(objdump, &c_object)
+                        ));
+                    }
+                    found
+                })
+            })
+            .collect();
+        checks.into_iter().flat_map(|c| c.join().expect("a layout check")).collect()
+    });
+    assert!(problems.is_empty(), "{}", problems.join("\n"));
 }

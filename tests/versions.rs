@@ -91,6 +91,14 @@ fn the_trace_symbols_carry_the_version() {
         ["line", "on", "start"].iter().map(|what| format!("{}_{}", version, what)).collect();
     want.sort();
     assert_eq!(defined, want, "the functions `vorn_trace_...` of rt/src/trace.rs");
+    // And each of them hidden, under the same name.
+    let mut hidden: Vec<String> = source
+        .split("\".hidden vorn_trace_")
+        .skip(1)
+        .map(|rest| rest[..rest.find('"').expect("a closing quote")].to_owned())
+        .collect();
+    hidden.sort();
+    assert_eq!(hidden, want, "the `.hidden vorn_trace_...` directives of rt/src/trace.rs");
     let no_mangle = source.matches("#[no_mangle]").count();
     assert_eq!(no_mangle, want.len(), "each of them #[no_mangle], and nothing else");
 }

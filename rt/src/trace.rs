@@ -7,8 +7,8 @@
 //! ` priority N` (or ` priority early`) for an item with a priority; START counts from the first
 //! traced event's start.  It is written to stderr with the C library, which
 //! works before the standard library has set itself up, and never ends the
-//! process: a broken pipe's signal is ignored while a line is written, and a
-//! failed write turns the trace off.
+//! process: a broken pipe's signal is blocked in the writing thread and
+//! taken back, and a failed write turns the trace off.
 //!
 //! A traced function's expansion reaches this module through C symbols of
 //! its own (`c_symbols` below), not through a path to this crate, which the
@@ -38,8 +38,8 @@ static STATE: AtomicUsize = AtomicUsize::new(0);
 static EPOCH_SECS: AtomicUsize = AtomicUsize::new(0);
 static EPOCH_NANOS: AtomicUsize = AtomicUsize::new(0);
 
-/// Whether tracing is on: VORN_TRACE set to anything but nothing, `0` and
-/// `false`.  Once decided, one load.
+/// Whether tracing is on: VORN_TRACE set to anything but an off word (see
+/// `turns_on`).  Once decided, one load.
 #[inline]
 pub fn on() -> bool {
     match STATE.load(Ordering::Acquire) {
@@ -53,8 +53,24 @@ pub fn on() -> bool {
 #[inline(never)]
 fn decide() -> bool {
     let next = if sys::enabled() { 2 } else { 1 };
-    let _ = STATE.compare_exchange(0, next, Ordering::AcqRel, Ordering::Acquire);
+    advance(0, next);
     STATE.load(Ordering::Acquire) != 1
+}
+
+/// Moves STATE from `from` to `to`, if it holds `from`.  Without
+/// compare-and-swap (Cortex-M0 and the like: no operating system, one
+/// thread) a load and a store do.
+#[cfg(target_has_atomic = "ptr")]
+fn advance(from: usize, to: usize) -> bool {
+    STATE.compare_exchange(from, to, Ordering::AcqRel, Ordering::Acquire).is_ok()
+}
+#[cfg(not(target_has_atomic = "ptr"))]
+fn advance(from: usize, to: usize) -> bool {
+    let at = STATE.load(Ordering::Acquire) == from;
+    if at {
+        STATE.store(to, Ordering::Release);
+    }
+    at
 }
 
 /// The time now, in nanoseconds of a monotonic clock.
@@ -65,7 +81,7 @@ pub fn now() -> u64 {
 /// The start of an event: the first one's is the trace's zero.
 pub fn start() -> u64 {
     let time = sys::now();
-    if STATE.compare_exchange(2, 3, Ordering::AcqRel, Ordering::Acquire).is_ok() {
+    if advance(2, 3) {
         EPOCH_SECS.store((time / 1_000_000_000) as usize, Ordering::Relaxed);
         EPOCH_NANOS.store((time % 1_000_000_000) as usize, Ordering::Relaxed);
         STATE.store(4, Ordering::Release);
@@ -81,11 +97,19 @@ fn epoch() -> u64 {
         + EPOCH_NANOS.load(Ordering::Relaxed) as u64
 }
 
-/// Whether `value` of VORN_TRACE turns the trace on; at most its first six
-/// bytes are looked at (a longer value turns it on).
+/// Whether `value` of VORN_TRACE turns the trace on: anything but nothing,
+/// `0`, `false`, `no` and `off`, in any case.  At most its first six bytes
+/// are looked at (a longer value turns it on).
 #[cfg(any(unix, windows, target_os = "wasi"))]
 fn turns_on(value: &[u8]) -> bool {
-    !matches!(value, b"" | b"0" | b"false")
+    let mut lower = [0u8; 6];
+    if value.len() >= lower.len() {
+        return true;
+    }
+    for (l, b) in lower.iter_mut().zip(value) {
+        *l = b.to_ascii_lowercase();
+    }
+    !matches!(&lower[..value.len()], b"" | b"0" | b"false" | b"no" | b"off")
 }
 
 /// The C functions that a traced function's expansion declares and calls,
@@ -107,8 +131,42 @@ fn turns_on(value: &[u8]) -> bool {
 ///
 /// The strings are NUL-terminated UTF-8 that lives as long as the program
 /// (string literals of the expansion).
+///
+/// Every image keeps its own trace (its decision, its clock's zero), so the
+/// calls of its traced functions must bind to its own copy of these, and
+/// turning the trace on must not change what a shared library exports.
+/// rustc exports every function of an unmangled name from a cdylib, with default
+/// visibility, so on ELF a library's calls could bind to the first loaded
+/// library's copy (which could then not be unloaded) and the symbols would
+/// show in its dynamic table.  An ELF object's `.hidden` directive makes
+/// the linker give the symbol hidden visibility, whatever the version
+/// script says: it stays out of the dynamic table and every call of it in
+/// the image binds to the image's own.  (Stable Rust has no attribute for
+/// that; `global_asm!` is stable on the architectures below.  On Mach-O
+/// and PE a call inside an image binds to the image's own definition
+/// anyway; there, and on the other ELF architectures, the symbols stay
+/// exported.)  The directives sit in the functions' module, so in their
+/// codegen unit.
 mod c_symbols {
     use super::Site;
+
+    #[cfg(all(
+        not(any(target_vendor = "apple", windows, target_family = "wasm", target_os = "uefi")),
+        any(
+            target_arch = "x86",
+            target_arch = "x86_64",
+            target_arch = "arm",
+            target_arch = "aarch64",
+            target_arch = "riscv32",
+            target_arch = "riscv64",
+            target_arch = "loongarch64"
+        )
+    ))]
+    core::arch::global_asm!(
+        ".hidden vorn_trace_0_1_0_on",
+        ".hidden vorn_trace_0_1_0_start",
+        ".hidden vorn_trace_0_1_0_line",
+    );
 
     #[no_mangle]
     extern "C" fn vorn_trace_0_1_0_on() -> bool {
@@ -261,31 +319,12 @@ pub fn line(event: &str, site: &Site, start: u64) {
 }
 
 #[cfg(all(unix, not(target_os = "wasi")))]
+#[path = "timespec.rs"]
+mod timespec;
+
+#[cfg(all(unix, not(target_os = "wasi")))]
 mod sys {
-    use core::sync::atomic::{AtomicBool, Ordering};
-
-    // `time_t`: 64 bits on every 64-bit target, and on NetBSD, OpenBSD and
-    // FreeBSD but for x86 on their 32-bit targets; a `long` elsewhere.
-    #[cfg(any(
-        target_pointer_width = "64",
-        target_os = "netbsd",
-        target_os = "openbsd",
-        all(target_os = "freebsd", not(target_arch = "x86"))
-    ))]
-    type TimeT = i64;
-    #[cfg(not(any(
-        target_pointer_width = "64",
-        target_os = "netbsd",
-        target_os = "openbsd",
-        all(target_os = "freebsd", not(target_arch = "x86"))
-    )))]
-    type TimeT = isize;
-
-    #[repr(C)]
-    struct Timespec {
-        secs: TimeT,
-        nanos: isize,
-    }
+    use super::timespec::Timespec;
 
     #[cfg(any(target_os = "linux", target_os = "android"))]
     const CLOCK_MONOTONIC: i32 = 1;
@@ -316,19 +355,11 @@ mod sys {
     )))]
     const CLOCK_MONOTONIC: i32 = 1;
 
-    #[cfg(not(target_os = "haiku"))]
-    const SIGPIPE: i32 = 13;
-    #[cfg(target_os = "haiku")]
-    const SIGPIPE: i32 = 7;
-    const SIG_IGN: usize = 1;
-    const SIG_ERR: usize = !0;
-
     extern "C" {
         fn getenv(name: *const u8) -> *const u8;
         fn write(fd: i32, buf: *const u8, len: usize) -> isize;
         #[cfg_attr(target_os = "netbsd", link_name = "__clock_gettime50")]
         fn clock_gettime(clock: i32, ts: *mut Timespec) -> i32;
-        fn signal(signal: i32, handler: usize) -> usize;
     }
 
     pub fn enabled() -> bool {
@@ -341,29 +372,191 @@ mod sys {
         t.secs as u64 * 1_000_000_000 + t.nanos as u64
     }
 
-    // Held while a line is written, so that no other trace line restores
-    // SIGPIPE's action in the middle of this one's write.
-    static WRITING: AtomicBool = AtomicBool::new(false);
-
-    // Before the standard library's runtime has set SIGPIPE aside (start-up
-    // code), and in a C program that never does, a write to a closed pipe
-    // would end the process: the signal is ignored for the write.  (Another
-    // thread's own write to a closed pipe meanwhile fails with EPIPE instead
-    // of raising the signal.)
+    /// Writes `bytes` to stderr, whether or not a reader is there.  A write
+    /// to a pipe whose reader is gone raises SIGPIPE for the writing thread,
+    /// which ends the process before the standard library has set the signal
+    /// aside (start-up code), and in a C program that never does.  So the
+    /// signal is blocked in this thread for the write, and one that the
+    /// write raised is taken back before it is unblocked: the process's
+    /// disposition of it, which other threads share, is never touched.  A
+    /// SIGPIPE pending before the write stays pending.
+    #[cfg(any(
+        target_os = "linux",
+        target_os = "android",
+        target_vendor = "apple",
+        target_os = "freebsd",
+        target_os = "dragonfly",
+        target_os = "netbsd",
+        target_os = "openbsd",
+        target_os = "illumos",
+        target_os = "solaris",
+        target_os = "haiku"
+    ))]
     pub fn write_err(bytes: &[u8]) -> bool {
-        while WRITING.swap(true, Ordering::Acquire) {
-            core::hint::spin_loop();
-        }
-        let written = unsafe {
-            let old = signal(SIGPIPE, SIG_IGN);
-            let written = write(2, bytes.as_ptr(), bytes.len());
-            if old != SIG_ERR && old != SIG_IGN {
-                signal(SIGPIPE, old);
+        use signals::*;
+        // SAFETY: each set is initialised by `sigemptyset` before any other
+        // use, and the C functions take them by pointer (see `SigSet`).
+        unsafe {
+            let mut pipe = SigSet([0; 128]);
+            let mut old = SigSet([0; 128]);
+            let mut pending = SigSet([0; 128]);
+            sigemptyset(&mut pipe);
+            sigaddset(&mut pipe, SIGPIPE);
+            sigemptyset(&mut old);
+            if pthread_sigmask(SIG_BLOCK, &pipe, &mut old) != 0 {
+                return write(2, bytes.as_ptr(), bytes.len()) >= 0;
             }
-            written
-        };
-        WRITING.store(false, Ordering::Release);
-        written >= 0
+            sigemptyset(&mut pending);
+            let before = sigpending(&mut pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+            let written = write(2, bytes.as_ptr(), bytes.len());
+            if written < 0 && !before {
+                take_back(&pipe, &mut pending);
+            }
+            pthread_sigmask(SIG_SETMASK, &old, core::ptr::null_mut());
+            written >= 0
+        }
+    }
+
+    /// Another Unix: written as it comes.
+    #[cfg(not(any(
+        target_os = "linux",
+        target_os = "android",
+        target_vendor = "apple",
+        target_os = "freebsd",
+        target_os = "dragonfly",
+        target_os = "netbsd",
+        target_os = "openbsd",
+        target_os = "illumos",
+        target_os = "solaris",
+        target_os = "haiku"
+    )))]
+    pub fn write_err(bytes: &[u8]) -> bool {
+        unsafe { write(2, bytes.as_ptr(), bytes.len()) >= 0 }
+    }
+
+    /// The signal functions of the systems that `write_err` blocks SIGPIPE
+    /// on, declared with their C signatures.
+    #[cfg(any(
+        target_os = "linux",
+        target_os = "android",
+        target_vendor = "apple",
+        target_os = "freebsd",
+        target_os = "dragonfly",
+        target_os = "netbsd",
+        target_os = "openbsd",
+        target_os = "illumos",
+        target_os = "solaris",
+        target_os = "haiku"
+    ))]
+    mod signals {
+        #[cfg(not(any(
+            target_vendor = "apple",
+            target_os = "openbsd",
+            target_os = "android"
+        )))]
+        use super::Timespec;
+
+        #[cfg(not(target_os = "haiku"))]
+        pub const SIGPIPE: i32 = 13;
+        #[cfg(target_os = "haiku")]
+        pub const SIGPIPE: i32 = 7;
+
+        // `pthread_sigmask`'s SIG_BLOCK and SIG_SETMASK: Linux's numbers
+        // (but on MIPS and SPARC), and everyone else's.
+        #[cfg(all(
+            any(target_os = "linux", target_os = "android"),
+            not(any(
+                target_arch = "mips",
+                target_arch = "mips64",
+                target_arch = "sparc",
+                target_arch = "sparc64"
+            ))
+        ))]
+        const HOW: (i32, i32) = (0, 2);
+        #[cfg(all(
+            any(target_os = "linux", target_os = "android"),
+            any(target_arch = "mips", target_arch = "mips64")
+        ))]
+        const HOW: (i32, i32) = (1, 3);
+        #[cfg(all(
+            any(target_os = "linux", target_os = "android"),
+            any(target_arch = "sparc", target_arch = "sparc64")
+        ))]
+        const HOW: (i32, i32) = (1, 4);
+        #[cfg(not(any(target_os = "linux", target_os = "android")))]
+        const HOW: (i32, i32) = (1, 3);
+        pub const SIG_BLOCK: i32 = HOW.0;
+        pub const SIG_SETMASK: i32 = HOW.1;
+
+        /// A `sigset_t` of any of these C libraries: room for glibc's and
+        /// musl's, the largest (1024 bits); the others' (bionic's 4 or 8
+        /// bytes, Apple's 4, Haiku's 8, the BSDs' and illumos' 16) fit in its
+        /// start, and the C library's functions touch only their own part.
+        #[repr(C, align(8))]
+        pub struct SigSet(pub [u8; 128]);
+
+        extern "C" {
+            #[cfg_attr(target_os = "netbsd", link_name = "__sigemptyset14")]
+            pub fn sigemptyset(set: *mut SigSet) -> i32;
+            #[cfg_attr(target_os = "netbsd", link_name = "__sigaddset14")]
+            pub fn sigaddset(set: *mut SigSet, signal: i32) -> i32;
+            #[cfg_attr(target_os = "netbsd", link_name = "__sigismember14")]
+            pub fn sigismember(set: *const SigSet, signal: i32) -> i32;
+            #[cfg_attr(target_os = "netbsd", link_name = "__sigpending14")]
+            pub fn sigpending(set: *mut SigSet) -> i32;
+            pub fn pthread_sigmask(how: i32, set: *const SigSet, old: *mut SigSet) -> i32;
+        }
+
+        // Where the C library has it, a pending SIGPIPE is taken back by a
+        // wait that does not wait.
+        #[cfg(not(any(target_vendor = "apple", target_os = "openbsd", target_os = "android")))]
+        extern "C" {
+            #[cfg_attr(target_os = "netbsd", link_name = "__sigtimedwait50")]
+            fn sigtimedwait(set: *const SigSet, info: *mut u8, timeout: *const Timespec) -> i32;
+        }
+
+        /// Takes back the SIGPIPE that a failed write raised, if one is
+        /// pending now.
+        ///
+        /// # Safety
+        ///
+        /// SIGPIPE is blocked in this thread; `pipe` holds it alone.
+        #[cfg(not(any(target_vendor = "apple", target_os = "openbsd", target_os = "android")))]
+        pub unsafe fn take_back(pipe: &SigSet, pending: &mut SigSet) {
+            sigemptyset(pending);
+            if sigpending(pending) == 0 && sigismember(pending, SIGPIPE) == 1 {
+                let zero = Timespec { secs: 0, nanos: 0 };
+                sigtimedwait(pipe, core::ptr::null_mut(), &zero);
+            }
+        }
+
+        // Apple's and OpenBSD's C libraries have no `sigtimedwait`, and
+        // bionic only from API level 23; `sigwait` returns at once with a
+        // signal that is pending for the thread, as the one that a write
+        // to a pipe without a reader raised (EPIPE) is.
+        #[cfg(any(target_vendor = "apple", target_os = "openbsd", target_os = "android"))]
+        extern "C" {
+            fn sigwait(set: *const SigSet, signal: *mut i32) -> i32;
+            #[cfg_attr(target_vendor = "apple", link_name = "__error")]
+            #[cfg_attr(any(target_os = "openbsd", target_os = "android"), link_name = "__errno")]
+            fn errno_location() -> *mut i32;
+        }
+
+        /// Takes back the SIGPIPE that a write to a pipe without a reader
+        /// has just raised.
+        ///
+        /// # Safety
+        ///
+        /// As above, and called right after the failed write, whose errno
+        /// it reads.
+        #[cfg(any(target_vendor = "apple", target_os = "openbsd", target_os = "android"))]
+        pub unsafe fn take_back(pipe: &SigSet, _: &mut SigSet) {
+            const EPIPE: i32 = 32;
+            if *errno_location() == EPIPE {
+                let mut signal = 0;
+                sigwait(pipe, &mut signal);
+            }
+        }
     }
 }
 

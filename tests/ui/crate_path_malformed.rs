@@ -15,6 +15,10 @@ static SPACES: u8 = 0;
 #[vorn(crate = "vorn::")]
 static OPEN_END: u8 = 0;
 
+// By its value: an escape that spells a blank.
+#[vorn(crate = "a\x20b")]
+static ESCAPED_SPACE: u8 = 0;
+
 #[vorn(crate = ::vorn, crate = ::vorn)]
 static TWICE: u8 = 0;
 

@@ -55,6 +55,14 @@ Str static_refusal(const Tokens& input, const StaticItem& item) {
   return Str();
 }
 
+// The digit `c` in base 16, or -1.
+int hex_digit(char c) {
+  return c >= '0' && c <= '9' ? c - '0'
+         : c >= 'a' && c <= 'f' ? c - 'a' + 10
+         : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                : -1;
+}
+
 // The value of an unsuffixed integer literal (decimal, 0x, 0o or 0b, with
 // `_` separators), or -1 for any other literal.  Values past kMaxPriority
 // read as kMaxPriority + 1.
@@ -70,11 +78,8 @@ long integer_value(const Str& text) {
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c == '_') continue;
-    long d = c >= '0' && c <= '9' ? c - '0'
-             : c >= 'a' && c <= 'f' ? c - 'a' + 10
-             : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                    : 99;
-    if (d >= base) return -1;  // a suffix, a fraction, or no number at all
+    const long d = hex_digit(c);
+    if (d < 0 || d >= base) return -1;  // a suffix, a fraction, or no number at all
     digits = true;
     value = value * base + d;
     if (value > kMaxPriority) value = kMaxPriority + 1;
@@ -82,21 +87,99 @@ long integer_value(const Str& text) {
   return digits ? value : -1;
 }
 
-// A plain or raw string literal without a suffix: `"..."`, `r"..."`,
-// `r#"..."#`.
-bool is_string_literal(const Str& text) {
+// `cp` in UTF-8, appended to `out`.
+void append_utf8(Str& out, unsigned long cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The value of a plain or raw string literal without a suffix (`"..."`,
+// `r"..."`, `r#"..."#`) into `value`, the escapes of a plain one decoded
+// as the compiler decodes them; false for any other literal.
+bool string_value(const Str& text, Str& value) {
+  value.clear();
   std::size_t i = 0;
-  if (i < text.size() && text[i] == 'r') {
+  const bool raw = i < text.size() && text[i] == 'r';
+  if (raw) {
     ++i;
     while (i < text.size() && text[i] == '#') ++i;
   }
   if (i >= text.size() || text[i] != '"') return false;
-  const std::size_t hashes = i > 0 ? i - 1 : 0;
+  const std::size_t hashes = raw ? i - 1 : 0;
   if (text.size() < i + 2 + hashes) return false;
   for (std::size_t k = 0; k < hashes; ++k) {
     if (text[text.size() - 1 - k] != '#') return false;
   }
-  return text[text.size() - 1 - hashes] == '"';
+  const std::size_t close = text.size() - 1 - hashes;
+  if (text[close] != '"') return false;
+  for (std::size_t k = i + 1; k < close; ++k) {
+    const char c = text[k];
+    if (raw || c != '\\') {
+      value += c;
+      continue;
+    }
+    if (++k >= close) return false;
+    switch (text[k]) {
+      case 'n': value += '\n'; break;
+      case 'r': value += '\r'; break;
+      case 't': value += '\t'; break;
+      case '\\': value += '\\'; break;
+      case '0': value += '\0'; break;
+      case '\'': value += '\''; break;
+      case '"': value += '"'; break;
+      case 'x': {  // two digits, at most 0x7F
+        if (k + 2 >= close) return false;
+        const int hi = hex_digit(text[k + 1]), lo = hex_digit(text[k + 2]);
+        if (hi < 0 || hi > 7 || lo < 0) return false;
+        value += static_cast<char>(hi * 16 + lo);
+        k += 2;
+        break;
+      }
+      case 'u': {  // `{`, one to six digits and `_`s, `}`: a scalar value
+        if (k + 1 >= close || text[k + 1] != '{') return false;
+        unsigned long cp = 0;
+        std::size_t digits = 0;
+        for (k += 2; k < close && text[k] != '}'; ++k) {
+          if (text[k] == '_' && digits > 0) continue;
+          const int d = hex_digit(text[k]);
+          if (d < 0 || ++digits > 6) return false;
+          cp = cp * 16 + static_cast<unsigned long>(d);
+        }
+        if (k >= close || digits == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+          return false;
+        }
+        append_utf8(value, cp);
+        break;
+      }
+      case '\n':  // the line goes on after the next one's leading blanks
+        while (k + 1 < close && (text[k + 1] == ' ' || text[k + 1] == '\t' ||
+                                 text[k + 1] == '\n' || text[k + 1] == '\r')) {
+          ++k;
+        }
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+bool is_string_literal(const Str& text) {
+  Str value;
+  return string_value(text, value);
 }
 
 // The one token of kind `k` that `NAME = value` in [start, end) assigns,
@@ -139,11 +222,10 @@ bool is_path(const Tokens& ts, const Vec<std::size_t>& l) {
   }
 }
 
-// The path inside a plain string literal `"a::b"`, or empty when it holds
+// The path that a string's value `a::b` spells, or empty when it spells
 // none: ASCII names separated by `::`, an optional leading `::`.
-Str path_in_literal(const Str& text) {
-  if (text.size() < 3 || text[0] != '"' || text[text.size() - 1] != '"') return Str();
-  const Str path(text.data() + 1, text.size() - 2);
+Str path_in_string(const Str& path) {
+  if (path.empty()) return Str();
   std::size_t i = path.size() > 2 && path[0] == ':' && path[1] == ':' ? 2 : 0;
   for (;;) {
     const std::size_t start = i;
@@ -159,6 +241,13 @@ Str path_in_literal(const Str& text) {
     if (i + 2 >= path.size() || path[i] != ':' || path[i + 1] != ':') return Str();
     i += 2;
   }
+}
+
+// The refusal of a second `word` (null: the first, which `seen` now notes).
+Str once(Attr a, bool& seen, const char* word) {
+  if (seen) return head_of(a) + word + " can be given only once";
+  seen = true;
+  return Str();
 }
 
 // The arguments each attribute accepts, in the order the refusal of an
@@ -298,6 +387,7 @@ Str read_args(Attr a, bool is_static, const Tokens& attr_tokens, std::size_t bas
                                to_str(kMinPriority) + " to " + to_str(kMaxPriority);
   const Str section_message = head_of(a) + "link_section must be a string literal";
   bool section_seen = false;
+  bool priority_seen = false;
   bool unsafe_seen = false;
   std::size_t i = 0, last = attr_tokens.size();
   look_through(attr_tokens, i, last);
@@ -316,13 +406,12 @@ Str read_args(Attr a, bool is_static, const Tokens& attr_tokens, std::size_t bas
     const Token& name = attr_tokens[start];
     // A word that takes no value: `anonymous`, `unsafe`.
     auto flag = [&](bool& seen, const char* word) -> Str {
-      if (seen) return head_of(a) + word + " can be given only once";
+      if (Str why = once(a, seen, word); !why.empty()) return why;
       if (end != start + 1) return head_of(a) + word + " takes no value";
-      seen = true;
       return Str();
     };
     if (is_ident(name, "priority")) {
-      if (out.priority != 0) return priority_message;  // a second one
+      if (Str why = once(a, priority_seen, "priority"); !why.empty()) return why;
       const std::int32_t word = assigned(attr_tokens, start, end, Kind::Ident);
       if (word >= 0 && is_ident(attr_tokens[static_cast<std::size_t>(word)], "early")) {
         out.priority = kEarlyPriority;
@@ -337,21 +426,23 @@ Str read_args(Attr a, bool is_static, const Tokens& attr_tokens, std::size_t bas
       // An exit function needs the C runtime's exit list, whatever the
       // section of its registration.
       if (a == Attr::Kesh) return head_of(a) + "does not support link_section";
-      if (section_seen) return section_message;
+      if (Str why = once(a, section_seen, "link_section"); !why.empty()) return why;
       const std::int32_t lit = assigned(attr_tokens, start, end, Kind::Literal);
       if (lit < 0 || !is_string_literal(attr_tokens[static_cast<std::size_t>(lit)].text)) {
         return section_message;
       }
-      section_seen = true;
       // The user's own literal: its span stays, and its text is never
       // spliced into the expansion.
       out.section = hole(static_cast<std::int32_t>(base + static_cast<std::size_t>(lit)));
     } else if (is_ident(name, "crate")) {
-      if (crate_seen || end < start + 3 || !is_punct(attr_tokens[start + 1], '=')) return crate_message;
-      crate_seen = true;
+      if (Str why = once(a, crate_seen, "crate"); !why.empty()) return why;
+      if (end < start + 3 || !is_punct(attr_tokens[start + 1], '=')) return crate_message;
       const std::int32_t lit = assigned(attr_tokens, start, end, Kind::Literal);
       if (lit >= 0) {
-        out.runtime_crate = path_in_literal(attr_tokens[static_cast<std::size_t>(lit)].text);
+        // By its value, in any spelling: `r"::vorn"`, `"\x76orn"`.
+        Str value;
+        if (!string_value(attr_tokens[static_cast<std::size_t>(lit)].text, value)) return crate_message;
+        out.runtime_crate = path_in_string(value);
         if (out.runtime_crate.empty()) return crate_message;
       } else if (Vec<std::size_t> l; leaves(attr_tokens, start + 2, end, l) && is_path(attr_tokens, l)) {
         // Token by token, out of any fragment's group: the path goes on

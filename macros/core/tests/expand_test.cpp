@@ -1103,12 +1103,12 @@ TEST(Priority, AnythingButOneIntegerInTheRangeIsRefused) {
       "priority",          "priority =",           "priority = \"200\"", "priority = -200",
       "priority = 200u16", "priority = 100",       "priority = 65536",   "priority = 1.5",
       "priority = 0",      "priority = 99999999999999999999",           "priority(200)",
-      "priority = 200, priority = 300", "priority = 200 300", "priority = x",
+      "priority = 200 300", "priority = x",
       "priority: 200",     "priority = 2e2",       "priority = 0xFFFFF", "priority = 0o777777",
       "priority = 'a'",    "priority = (200)",     "priority = $(200 300)",
-      "priority = 200, $(priority = 300)", "priority::x = 200",
+      "priority::x = 200",
       "priority = Early",  "priority = r#early",   "priority = early early", "priority = \"early\"",
-      "priority = early, priority = 200",
+      "priority = x, priority = 200",
   };
   for (const char* args : bad) {
     for (Attr a : {Attr::Vorn, Attr::Kesh}) {
@@ -1185,7 +1185,6 @@ TEST(LinkSection, AnythingButOneStringLiteralAloneIsRefused) {
       {Attr::Vorn, "link_section = \"x\" \"y\"", kNotAString},
       {Attr::Vorn, "link_section(\"x\")", kNotAString},
       {Attr::Vorn, "link_section = $(\"x\" \"y\")", kNotAString},
-      {Attr::Vorn, "link_section = \"x\", link_section = \"x\"", kNotAString},
       {Attr::Vorn, "link_section = \"x\", priority = 200",
        "#[vorn] priority and link_section cannot be combined"},
       {Attr::Vorn, "$(priority = 200), $(link_section = \"x\")",
@@ -1233,6 +1232,12 @@ TEST(Crate, NamesTheRuntimeCrateOfTheStorageOnly) {
       {"$(crate = $($crate::rt))", "$crate::rt", true},
       {"crate = \"a::b\"", "a::b", false},
       {"crate = \"::vorn\"", "::vorn", false},
+      // A literal by its value, in any spelling.
+      {"crate = r\"::vorn\"", "::vorn", false},
+      {"crate = r#\"vorn\"#", "vorn", false},
+      {"crate = \"\\x76orn\"", "vorn", false},
+      {"crate = \"a\\u{3a}\\u{003A}b\"", "a::b", false},
+      {"crate = \"a::\\\n    b\"", "a::b", false},
       {"priority = 200, crate = \"x\"", "x", false},
   };
   const StaticParts x = {"", "", "X", "u8", "1", "X"};
@@ -1281,10 +1286,12 @@ TEST(Crate, NamesTheRuntimeCrateOfTheStorageOnly) {
 TEST(Crate, AnythingButOnePathIsRefused) {
   const char* const bad[] = {
       "crate",           "crate =",           "crate = 1",        "crate = \"a b\"",
-      "crate = \"a::\"", "crate = \"\"",      "crate = \"1a\"",   "crate = r\"a\"",
+      "crate = \"a::\"", "crate = \"\"",      "crate = \"1a\"",   "crate = r\"a b\"",
+      "crate = \"a\\x20b\"", "crate = \"a\\u{e9}\"", "crate = \"a\\nb\"", "crate = b\"a\"",
+      "crate = c\"a\"",   "crate = \"a\"x",      "crate = r\"\\x76\"",
       "crate = a::<T>",  "crate = a b",       "crate = a::",      "crate = ::",
-      "crate = (a)",     "crate = a, crate = b", "crate(a)",      "crate: a",
-      "crate = $(a b)",  "crate = \"a\", $(crate = b)",
+      "crate = (a)",     "crate(a)",      "crate: a",
+      "crate = $(a b)",  "crate = 1, crate = a",
   };
   for (const char* args : bad) {
     for (Attr a : {Attr::Vorn, Attr::Kesh}) {
@@ -1480,6 +1487,15 @@ TEST(Arguments, WordsTakeNoValueAndEachArgumentComesOnce) {
       {Attr::Kesh, "anonymous anonymous", "#[kesh] anonymous takes no value"},
       {Attr::Vorn, "unsafe, unsafe", "#[vorn] unsafe can be given only once"},
       {Attr::Kesh, "anonymous, $(anonymous)", "#[kesh] anonymous can be given only once"},
+      // Every argument that takes a value, whatever the values.
+      {Attr::Vorn, "priority = 200, priority = 300", "#[vorn] priority can be given only once"},
+      {Attr::Kesh, "priority = 200, $(priority = 300)", "#[kesh] priority can be given only once"},
+      {Attr::Vorn, "priority = early, priority = x", "#[vorn] priority can be given only once"},
+      {Attr::Vorn, "link_section = \"x\", link_section = \"x\"",
+       "#[vorn] link_section can be given only once"},
+      {Attr::Vorn, "link_section = \"x\", link_section", "#[vorn] link_section can be given only once"},
+      {Attr::Vorn, "crate = a, crate = b", "#[vorn] crate can be given only once"},
+      {Attr::Kesh, "crate = \"a\", $(crate = b)", "#[kesh] crate can be given only once"},
       // Only the last element may be empty: a trailing comma.
       {Attr::Vorn, ", unsafe", "#[vorn] expected an argument before `,`"},
       {Attr::Kesh, "unsafe,,", "#[kesh] expected an argument before `,`"},

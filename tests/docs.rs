@@ -11,8 +11,8 @@
 //!   messages the compiler printed in tests/ui/*.stderr and those that the
 //!   engine composes from targets.def; a message with a static's name in it ("... `NAME`
 //!   ..."), against the string literals of the engine that it is made of;
-//! - the compilers the build script falls back on (`compilers=` in
-//!   macros/build.sh), against the README and the crate docs.
+//! - the compilers the build script falls back on (`COMPILERS` in
+//!   macros/build.rs), against the README and the crate docs.
 
 mod targets_def;
 
@@ -387,11 +387,12 @@ fn quoted_messages_are_the_compilers() {
 
 #[test]
 fn fallback_compilers_as_documented() {
-    let script = fs::read_to_string(Path::new(env!("CARGO_MANIFEST_DIR")).join("macros/build.sh"))
-        .expect("macros/build.sh");
-    let line = script.lines().find_map(|l| l.strip_prefix("compilers=\"")).expect("compilers=");
+    let script = fs::read_to_string(Path::new(env!("CARGO_MANIFEST_DIR")).join("macros/build.rs"))
+        .expect("macros/build.rs");
+    let line = script.lines().find_map(|l| l.strip_prefix("const COMPILERS: ")).expect("COMPILERS");
+    let line = line.split_once(" = [").expect("a list").1.trim_end_matches("];");
     let list: Vec<String> =
-        line.trim_end_matches('"').split(' ').map(|c| format!("`{}`", c)).collect();
+        line.split(", ").map(|c| format!("`{}`", c.trim_matches('"'))).collect();
     let (last, first) = list.split_last().expect("fallback compilers");
     let said = format!("{} or {}", first.join(", "), last);
     let listed = list.join(", ");

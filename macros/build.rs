@@ -33,38 +33,49 @@
 // chosen here.  Std only, and nothing newer than the README's oldest
 // compiler: cargo compiles this before anything else of the crate can start.
 
+//
+// Written with plain loops over few types: each generic instance is compiled
+// with the script, whose compile is the first step of every clean build.
+
 use std::env;
-#[cfg(not(windows))]
-use std::fs::{self, File};
 use std::path::{Path, PathBuf};
-#[cfg(not(windows))]
-use std::process::ExitStatus;
 use std::process::{self, Child, Command, Stdio};
 
-#[cfg(not(windows))]
 /// The compilers tried, in order, when no variable names one.
+#[cfg(not(windows))]
 const COMPILERS: [&str; 3] = ["c++", "g++", "clang++"];
 
 fn main() {
     println!("cargo:rerun-if-changed=core/src");
     println!("cargo:rerun-if-changed=rustc_cfgs.txt");
     let host = env::var("HOST").unwrap_or_default();
-    let native = env::var("TARGET").ok().as_deref() == Some(host.as_str());
+    let native = match env::var("TARGET") {
+        Ok(target) => target == host,
+        Err(_) => false,
+    };
     let vars = Vars { host: &host, native };
-    let out = PathBuf::from(env::var_os("OUT_DIR").unwrap_or_else(|| ".".into()));
-    let probe = build(&vars, &out);
-    let version = probe.and_then(|p| p.wait_with_output().ok()).map(|o| o.stdout);
-    let version = String::from_utf8_lossy(version.as_deref().unwrap_or(b""));
+    let out = match env::var_os("OUT_DIR") {
+        Some(dir) => PathBuf::from(dir),
+        None => PathBuf::from("."),
+    };
+    let mut version = Vec::new();
+    if let Some(probe) = build(&vars, &out) {
+        if let Ok(output) = probe.wait_with_output() {
+            version = output.stdout;
+        }
+    }
     // A compiler that names no release gets the forms every one takes.
-    if let Some(minor) = release(&version).filter(|&minor| minor >= 80) {
-        let cfgs = include_str!("rustc_cfgs.txt").lines().filter_map(|line| {
-            let (first, name) = line.split_once(' ')?;
-            Some((first.parse::<u32>().ok()?, name.trim()))
-        });
-        for (first, name) in cfgs {
-            println!("cargo:rustc-check-cfg=cfg({})", name);
-            if minor >= first {
-                println!("cargo:rustc-cfg={}", name);
+    let minor = release(&String::from_utf8_lossy(&version));
+    if minor < 80 {
+        return;
+    }
+    for line in include_str!("rustc_cfgs.txt").lines() {
+        if let Some((first, name)) = line.split_once(' ') {
+            if let Ok(first) = first.parse::<u32>() {
+                println!("cargo:rustc-check-cfg=cfg({})", name.trim());
+                if minor >= first {
+                    println!("cargo:rustc-cfg={}", name.trim());
+                }
             }
         }
     }
@@ -72,29 +83,30 @@ fn main() {
 
 /// The minor release that `rustc --version` names: `rustc 1.82.0 (...)` and
 /// `rustc 1.84.0-nightly (...)` are 82 and 84, a later major release is
-/// later than every 1.x, and anything else names none.
-fn release(version: &str) -> Option<u32> {
-    let mut parts = version.trim_start().strip_prefix("rustc ")?.splitn(3, '.');
-    let major: u32 = parts.next()?.parse().ok()?;
-    let minor = parts.next()?;
-    let minor = &minor[..minor.find(|c: char| !c.is_ascii_digit()).unwrap_or(minor.len())];
-    match major {
-        1 => minor.parse().ok(),
-        0 => None,
-        _ => minor.parse::<u32>().ok().map(|_| u32::MAX),
+/// later than every 1.x, and anything else is 0.
+fn release(version: &str) -> u32 {
+    let version = version.trim_start().strip_prefix("rustc ").unwrap_or("");
+    let (major, rest) = version.split_once('.').unwrap_or(("", ""));
+    let mut digits = 0;
+    while digits < rest.len() && rest.as_bytes()[digits].is_ascii_digit() {
+        digits += 1;
+    }
+    match (major.parse::<u32>(), rest[..digits].parse::<u32>()) {
+        (Ok(1), Ok(minor)) => minor,
+        (Ok(major), Ok(_)) if major > 1 => u32::MAX,
+        _ => 0,
     }
 }
 
 /// Starts `$RUSTC --version`, which names the compiler that will run the
 /// macro.
 fn probe() -> Option<Child> {
-    Command::new(env::var_os("RUSTC").unwrap_or_else(|| "rustc".into()))
-        .arg("--version")
-        .stdin(Stdio::null())
-        .stdout(Stdio::piped())
-        .stderr(Stdio::null())
-        .spawn()
-        .ok()
+    let mut probe = match env::var_os("RUSTC") {
+        Some(rustc) => Command::new(rustc),
+        None => Command::new("rustc"),
+    };
+    probe.arg("--version").stdin(Stdio::null()).stdout(Stdio::piped()).stderr(Stdio::null());
+    probe.spawn().ok()
 }
 
 /// The host's variables, as the `cc` crate reads them for a host build.
@@ -103,15 +115,24 @@ struct Vars<'a> {
     native: bool,
 }
 
+/// A tool as a variable (or a default) names it: the variable, and the
+/// program with its first arguments.
+struct Tool {
+    var: String,
+    words: Vec<String>,
+}
+
 impl Vars<'_> {
     /// The variables that can set `base`, most specific first, each watched.
     fn names(&self, base: &str) -> Vec<String> {
-        let under: String =
-            self.host.chars().map(|c| if c == '-' || c == '.' { '_' } else { c }).collect();
-        let mut names = vec![format!("{}_{}", base, self.host), format!("{}_{}", base, under)];
-        names.push(format!("HOST_{}", base));
+        let mut under = String::from(base);
+        under.push('_');
+        for c in self.host.chars() {
+            under.push(if c == '-' || c == '.' { '_' } else { c });
+        }
+        let mut names = vec![format!("{}_{}", base, self.host), under, format!("HOST_{}", base)];
         if self.native {
-            names.push(base.to_string());
+            names.push(String::from(base));
         }
         for name in &names {
             println!("cargo:rerun-if-env-changed={}", name);
@@ -119,86 +140,107 @@ impl Vars<'_> {
         names
     }
 
-    /// The tool that `base` names: the first of its variables that is set,
-    /// and that variable; no words when it is blank.
-    fn tool(&self, base: &str) -> (String, Vec<String>) {
-        for name in self.names(base) {
-            if let Some(value) = env::var_os(&name) {
+    /// The tool that `base` names: the first of its variables that is set;
+    /// no words when it is blank.
+    fn tool(&self, base: &str) -> Tool {
+        for var in self.names(base) {
+            if let Some(value) = env::var_os(&var) {
                 let value = value.to_string_lossy();
                 let value = value.trim();
-                let words = if Path::new(value).exists() {
-                    vec![value.to_string()]
+                let mut words = Vec::new();
+                if Path::new(value).exists() {
+                    words.push(String::from(value));
                 } else {
-                    value.split_whitespace().map(String::from).collect()
-                };
-                return (name, words);
+                    for word in value.split_whitespace() {
+                        words.push(String::from(word));
+                    }
+                }
+                return Tool { var, words };
             }
         }
-        (base.to_string(), Vec::new())
+        Tool { var: String::from(base), words: Vec::new() }
     }
 
-    #[cfg(not(windows))]
     /// The flags of every set form of `CXXFLAGS`, least specific first, and
     /// the variables that gave some.
-    fn flags(&self) -> (Vec<String>, Vec<String>) {
-        let (mut given, mut flags) = (Vec::new(), Vec::new());
-        for name in self.names("CXXFLAGS").into_iter().rev() {
-            if let Some(value) = env::var_os(&name) {
-                let before = flags.len();
-                flags.extend(value.to_string_lossy().split_ascii_whitespace().map(String::from));
-                if flags.len() > before {
-                    given.push(name);
+    #[cfg(not(windows))]
+    fn flags(&self) -> Flags {
+        let mut flags = Flags { vars: Vec::new(), words: Vec::new() };
+        let mut names = self.names("CXXFLAGS");
+        while let Some(var) = names.pop() {
+            if let Some(value) = env::var_os(&var) {
+                let before = flags.words.len();
+                for word in value.to_string_lossy().split_ascii_whitespace() {
+                    flags.words.push(String::from(word));
+                }
+                if flags.words.len() > before {
+                    flags.vars.push(var);
                 }
             }
         }
-        (given, flags)
+        flags
     }
+}
+
+/// The compile's flags from the variables, and the variables that gave them.
+#[cfg(not(windows))]
+struct Flags {
+    vars: Vec<String>,
+    words: Vec<String>,
 }
 
 /// `program` as the system would find it: a path as it is, a bare name in
 /// the directories of PATH.
 fn found(program: &str) -> bool {
-    if program.contains(std::path::MAIN_SEPARATOR) || program.contains('/') {
+    if program.contains('/') || program.contains(std::path::MAIN_SEPARATOR) {
         return Path::new(program).is_file();
     }
     let path = env::var_os("PATH").unwrap_or_default();
-    env::split_paths(&path).any(|dir| {
+    for dir in env::split_paths(&path) {
         let file = dir.join(program);
         #[cfg(unix)]
         {
             use std::os::unix::fs::PermissionsExt;
-            file.metadata().map_or(false, |m| m.is_file() && m.permissions().mode() & 0o111 != 0)
+            if let Ok(meta) = file.metadata() {
+                if meta.is_file() && meta.permissions().mode() & 0o111 != 0 {
+                    return true;
+                }
+            }
         }
         #[cfg(not(unix))]
         {
-            file.is_file() || file.with_extension("exe").is_file()
-        }
-    })
-}
-
-/// The tool that a variable names, else the first of `fallbacks` found on PATH;
-/// ends the build when there is none to run.
-fn choose(tool: (String, Vec<String>), fallbacks: &[&str]) -> (String, Vec<String>) {
-    let (var, mut words) = tool;
-    if words.is_empty() {
-        match fallbacks.iter().find(|name| found(name)) {
-            Some(name) => words.push(name.to_string()),
-            None => {
-                let names: Vec<String> = fallbacks.iter().map(|n| format!("`{}`", n)).collect();
-                let list = match names.split_last() {
-                    Some((last, [])) => format!("{} (not found)", last),
-                    Some((last, first)) => {
-                        format!("{} or {} (none is found)", first.join(", "), last)
-                    }
-                    None => String::from("a compiler"),
-                };
-                cannot_run(&list, &var);
+            if file.is_file() || file.with_extension("exe").is_file() {
+                return true;
             }
         }
-    } else if !found(&words[0]) {
-        cannot_run(&format!("`{}` (not found)", words.join(" ")), &var);
     }
-    (var, words)
+    false
+}
+
+/// `tool`, or when no variable named one, the first of `fallbacks` found on
+/// PATH; ends the build when there is none to run.
+fn choose(mut tool: Tool, fallbacks: &[&str]) -> Tool {
+    if !tool.words.is_empty() {
+        if !found(&tool.words[0]) {
+            cannot_run(&format!("`{}` (not found)", tool.words.join(" ")), &tool.var);
+        }
+        return tool;
+    }
+    let mut list = String::new();
+    for i in 0..fallbacks.len() {
+        if found(fallbacks[i]) {
+            tool.words.push(String::from(fallbacks[i]));
+            return tool;
+        }
+        if i > 0 {
+            list.push_str(if i + 1 == fallbacks.len() { " or " } else { ", " });
+        }
+        list.push('`');
+        list.push_str(fallbacks[i]);
+        list.push('`');
+    }
+    list.push_str(if fallbacks.len() > 1 { " (none is found)" } else { " (not found)" });
+    cannot_run(&list, &tool.var)
 }
 
 /// Ends the build: `vorn: cannot run <what>; set <variable> to a working
@@ -208,110 +250,155 @@ fn cannot_run(what: &str, var: &str) -> ! {
     process::exit(1);
 }
 
+/// A tool started with its output in a file, to be passed on to stderr
+/// (cargo reads a build script's stdout as directives), where cargo shows it
+/// when the build fails.
 #[cfg(not(windows))]
-/// `words` as a command: the program and its first arguments.
-fn command(words: &[String]) -> Command {
-    let mut cmd = Command::new(&words[0]);
-    cmd.args(&words[1..]).stdin(Stdio::null());
-    cmd
+struct Run {
+    child: Child,
+    log: PathBuf,
 }
 
 #[cfg(not(windows))]
-/// Starts `cmd`, its output in the file `log`.
-fn start(mut cmd: Command, log: &Path, shown: &str, var: &str) -> Child {
-    let started = File::create(log).and_then(|file| {
-        cmd.stdout(file.try_clone()?).stderr(file);
-        cmd.spawn()
-    });
-    started.unwrap_or_else(|err| cannot_run(&format!("`{}` ({})", shown, err), var))
-}
-
-#[cfg(not(windows))]
-/// Passes a finished tool's output on to stderr (cargo reads a build
-/// script's stdout as directives), where cargo shows it when the build
-/// fails, and returns its first error line if it failed.
-fn finish(child: Child, log: &Path, shown: &str, var: &str) -> Option<(ExitStatus, String)> {
-    let status = child
-        .wait_with_output()
-        .unwrap_or_else(|err| cannot_run(&format!("`{}` ({})", shown, err), var))
-        .status;
-    let text = fs::read(log).unwrap_or_default();
-    let text = String::from_utf8_lossy(&text);
-    eprint!("{}", text);
-    if status.success() {
-        return None;
+impl Run {
+    /// Starts `tool` with `args` after its own words.
+    fn start(tool: &Tool, args: &[&std::ffi::OsStr], log: PathBuf) -> Run {
+        let mut cmd = Command::new(&tool.words[0]);
+        for word in &tool.words[1..] {
+            cmd.arg(word);
+        }
+        for arg in args {
+            cmd.arg(arg);
+        }
+        let file = match std::fs::File::create(&log) {
+            Ok(file) => file,
+            Err(err) => cannot_run(&format!("`{}` ({})", tool.words.join(" "), err), &tool.var),
+        };
+        if let Ok(copy) = file.try_clone() {
+            cmd.stdout(copy);
+        }
+        cmd.stdin(Stdio::null()).stderr(file);
+        match cmd.spawn() {
+            Ok(child) => Run { child, log },
+            Err(err) => cannot_run(&format!("`{}` ({})", tool.words.join(" "), err), &tool.var),
+        }
     }
-    let mut lines = text.lines().map(str::trim_end);
-    let error = lines.clone().find(|l| l.to_ascii_lowercase().contains("error"));
-    let error = error.or_else(|| lines.find(|l| !l.trim().is_empty()));
-    Some((status, error.unwrap_or("").to_string()))
+
+    /// Waits for the tool and passes its output on; its status and first
+    /// error line (the first that says `error`, else the first that is not
+    /// blank) if it failed.
+    fn finish(mut self) -> Option<(String, String)> {
+        let status = self.child.wait();
+        let text = std::fs::read(&self.log).unwrap_or_default();
+        let text = String::from_utf8_lossy(&text);
+        eprint!("{}", text);
+        let status = match status {
+            Ok(status) if status.success() => return None,
+            Ok(status) => status.to_string(),
+            Err(err) => err.to_string(),
+        };
+        let mut first = "";
+        for line in text.lines() {
+            let line = line.trim_end();
+            if line.to_ascii_lowercase().contains("error") {
+                return Some((status, String::from(line)));
+            }
+            if first.is_empty() {
+                first = line.trim_start();
+                first = if first.is_empty() { "" } else { line };
+            }
+        }
+        Some((status, String::from(first)))
+    }
 }
 
-#[cfg(not(windows))]
 /// Ends the build for a tool that failed, with the variable that chose it
 /// and the flags that variables added to it, which may be the cause (flags
 /// meant for a target, say).
-fn failed(
-    shown: &str,
-    failure: (ExitStatus, String),
-    var: &str,
-    flags: &(Vec<String>, Vec<String>),
-) -> ! {
-    let (status, error) = failure;
-    let given = flags.0.join(" and ");
-    let mut line = format!("vorn: `{}` failed ({})", shown, status);
+#[cfg(not(windows))]
+fn failed(tool: &Tool, (status, error): (String, String), flags: &Flags) -> ! {
+    let given = flags.vars.join(" and ");
+    let mut line = format!("vorn: `{}` failed ({})", tool.words.join(" "), status);
     if !given.is_empty() {
-        line.push_str(&format!(" with the flags of {} (`{}`)", given, flags.1.join(" ")));
+        line.push_str(&format!(" with the flags of {} (`{}`)", given, flags.words.join(" ")));
     }
     if !error.is_empty() {
         line.push_str(": ");
         line.push_str(&error);
     }
     if given.is_empty() {
-        line.push_str(&format!("; set {} to choose another", var));
+        line.push_str(&format!("; set {} to choose another", tool.var));
     } else {
-        line.push_str(&format!("; check {}", given));
-        if flags.0.iter().any(|name| name == "CXXFLAGS") {
+        line.push_str("; check ");
+        line.push_str(&given);
+        if flags.vars[0] == "CXXFLAGS" {
             line.push_str(" (read for the host too: flags for a target go in CXXFLAGS_<target>)");
         }
-        line.push_str(&format!(", or set {} to choose another compiler", var));
+        line.push_str(&format!(", or set {} to choose another compiler", tool.var));
     }
     eprintln!("{}", line);
     process::exit(1);
 }
 
-/// Writes the groups of the units that engine.cpp includes, largest first,
-/// each to the group with the least so far, by their size in bytes, as
-/// `engine-<g>.cpp` in OUT_DIR, and returns how many: as many as NUM_JOBS and
-/// the cores allow, and no more than it takes for the largest unit to be the
-/// longest compile on its own.  One group is engine.cpp itself.
+/// Writes the units that engine.cpp includes in groups, as `engine-<g>.cpp`
+/// in OUT_DIR, and returns how many: as many as NUM_JOBS and the cores
+/// allow, and no more than it takes for the largest unit to be the longest
+/// compile on its own.  The largest unit left goes to the group with the
+/// least so far, by size in bytes.  One group is engine.cpp itself.
 #[cfg(not(windows))]
 fn plan(src: &Path, out: &Path) -> usize {
-    let engine = fs::read_to_string(src.join("engine.cpp")).unwrap_or_default();
-    let mut units: Vec<(u64, &str)> = engine
-        .lines()
-        .filter_map(|line| line.trim_start().strip_prefix("#include \"")?.split_once('"'))
-        .filter(|(name, _)| name.ends_with(".cpp"))
-        .map(|(name, _)| (fs::metadata(src.join(name)).map_or(0, |m| m.len()), name))
-        .collect();
-    let cores = std::thread::available_parallelism().map_or(1, |n| n.get());
-    let jobs = env::var("NUM_JOBS").ok().and_then(|n| n.parse().ok()).unwrap_or(cores);
-    let total: u64 = units.iter().map(|u| u.0).sum();
-    let largest = units.iter().map(|u| u.0).max().unwrap_or(0).max(1);
-    let count = jobs.min(cores).min(units.len()).min(((total + largest - 1) / largest) as usize);
+    let engine = std::fs::read_to_string(src.join("engine.cpp")).unwrap_or_default();
+    let (mut names, mut sizes, mut total, mut largest) = (Vec::new(), Vec::new(), 0, 1);
+    for line in engine.lines() {
+        if let Some(rest) = line.trim_start().strip_prefix("#include \"") {
+            let name = rest.split('"').next().unwrap_or("");
+            if name.ends_with(".cpp") {
+                let size = match std::fs::metadata(src.join(name)) {
+                    Ok(meta) => meta.len(),
+                    Err(_) => 0,
+                };
+                names.push(name);
+                sizes.push(size);
+                total += size;
+                largest = largest.max(size);
+            }
+        }
+    }
+    let cores = match std::thread::available_parallelism() {
+        Ok(n) => n.get(),
+        Err(_) => 1,
+    };
+    let jobs = match env::var("NUM_JOBS").map(|n| n.parse::<usize>()) {
+        Ok(Ok(n)) => n.min(cores),
+        _ => cores,
+    };
+    let count = jobs.min(names.len()).min(((total + largest - 1) / largest) as usize);
     if count <= 1 {
         return 1;
     }
-    units.sort_by_key(|unit| std::cmp::Reverse(unit.0));
-    let mut groups = vec![(0, String::new()); count];
-    for (size, name) in units {
-        let least = (0..count).min_by_key(|&g| groups[g].0).unwrap_or(0);
-        groups[least].0 += size;
-        groups[least].1.push_str(&format!("#include \"{}\"\n", name));
+    let mut load = vec![0; count];
+    let mut texts = vec![String::new(); count];
+    for _ in 0..names.len() {
+        let mut unit = 0;
+        for u in 0..sizes.len() {
+            if sizes[u] > sizes[unit] || names[unit].is_empty() {
+                unit = if names[u].is_empty() { unit } else { u };
+            }
+        }
+        let mut least = 0;
+        for g in 0..count {
+            if load[g] < load[least] {
+                least = g;
+            }
+        }
+        load[least] += sizes[unit];
+        texts[least].push_str(&format!("#include \"{}\"\n", names[unit]));
+        names[unit] = "";
+        sizes[unit] = 0;
     }
-    for (g, (_, text)) in groups.iter().enumerate() {
+    for g in 0..count {
         let file = out.join(format!("engine-{}.cpp", g));
-        if fs::write(&file, text).is_err() {
+        if std::fs::write(&file, &texts[g]).is_err() {
             eprintln!("vorn: cannot write {}", file.display());
             process::exit(1);
         }
@@ -324,10 +411,13 @@ fn plan(src: &Path, out: &Path) -> usize {
 /// from them.
 #[cfg(not(windows))]
 fn build(vars: &Vars, out: &Path) -> Option<Child> {
-    let package = PathBuf::from(env::var_os("CARGO_MANIFEST_DIR").unwrap_or_else(|| ".".into()));
+    let package = match env::var_os("CARGO_MANIFEST_DIR") {
+        Some(dir) => PathBuf::from(dir),
+        None => PathBuf::from("."),
+    };
     let src = package.join("core/src");
     let count = plan(&src, out);
-    let (var, cxx) = choose(vars.tool("CXX"), &COMPILERS);
+    let cxx = choose(vars.tool("CXX"), &COMPILERS);
     let flags = vars.flags();
     let opt = match env::var("OPT_LEVEL").as_deref() {
         Ok("0") | Err(_) => "-O0",
@@ -335,28 +425,43 @@ fn build(vars: &Vars, out: &Path) -> Option<Child> {
         Ok("s") | Ok("z") => "-Os",
         Ok(_) => "-O2",
     };
-    let ours = ["-std=c++17", opt, "-fPIC", "-fno-exceptions", "-fno-rtti", "-ffunction-sections"];
-    let file = |g: usize, ext: &str| out.join(format!("engine-{}.{}", g, ext));
-    let shown = cxx.join(" ");
-    let mut compiles = Vec::new();
+    let mut ours: Vec<&std::ffi::OsStr> = Vec::new();
+    for flag in ["-std=c++17", opt, "-fPIC", "-fno-exceptions", "-fno-rtti"] {
+        ours.push(flag.as_ref());
+    }
+    for flag in ["-ffunction-sections", "-fdata-sections", "-w", "-I"] {
+        ours.push(flag.as_ref());
+    }
+    ours.push(src.as_os_str());
+    let mut runs = Vec::new();
+    let mut objects = Vec::new();
     for g in 0..count {
-        let mut cmd = command(&cxx);
-        cmd.args(ours).args(["-fdata-sections", "-w", "-I"]).arg(&src).arg("-c");
-        cmd.arg(if count == 1 { src.join("engine.cpp") } else { file(g, "cpp") });
-        cmd.arg("-o").arg(file(g, "o")).args(&flags.1);
-        compiles.push(start(cmd, &file(g, "log"), &shown, &var));
+        let unit =
+            if count == 1 { src.join("engine.cpp") } else { out.join(format!("engine-{}.cpp", g)) };
+        let object = out.join(format!("engine-{}.o", g));
+        let mut args = ours.clone();
+        args.push("-c".as_ref());
+        args.push(unit.as_os_str());
+        args.push("-o".as_ref());
+        args.push(object.as_os_str());
+        for flag in &flags.words {
+            args.push(flag.as_ref());
+        }
+        runs.push(Run::start(&cxx, &args, out.join(format!("engine-{}.log", g))));
+        objects.push(object);
     }
     // The last started, the smallest group, is waited for first.
     let (mut failure, mut probe) = (None, None);
-    while let Some(compile) = compiles.pop() {
-        let result = finish(compile, &file(compiles.len(), "log"), &shown, &var);
-        failure = failure.or(result);
+    while let Some(run) = runs.pop() {
+        if let Some(failed) = run.finish() {
+            failure = Some(failed);
+        }
         if probe.is_none() {
             probe = self::probe();
         }
     }
     if let Some(failure) = failure {
-        failed(&shown, failure, &var, &flags);
+        failed(&cxx, failure, &flags);
     }
 
     // The objects go to the macro's linker as they are.  An archive is made
@@ -365,21 +470,21 @@ fn build(vars: &Vars, out: &Path) -> Option<Child> {
     // link arguments reach every program of the package and the engine is
     // host code.
     let ar = vars.tool("AR");
-    if ar.1.is_empty() && vars.native {
-        for g in 0..count {
-            println!("cargo:rustc-link-arg={}", file(g, "o").display());
+    if ar.words.is_empty() && vars.native {
+        for object in &objects {
+            println!("cargo:rustc-link-arg={}", object.display());
         }
         return probe;
     }
-    let (var, ar) = choose(ar, &["ar"]);
+    let ar = choose(ar, &["ar"]);
     let archive = out.join("libvorn_engine.a");
-    let _ = fs::remove_file(&archive);
-    let mut cmd = command(&ar);
-    cmd.arg("crs").arg(&archive);
-    cmd.args((0..count).map(|g| file(g, "o")));
-    let (log, shown) = (out.join("ar.log"), ar.join(" "));
-    if let Some(failure) = finish(start(cmd, &log, &shown, &var), &log, &shown, &var) {
-        failed(&shown, failure, &var, &(Vec::new(), Vec::new()));
+    let _ = std::fs::remove_file(&archive);
+    let mut args: Vec<&std::ffi::OsStr> = vec!["crs".as_ref(), archive.as_os_str()];
+    for object in &objects {
+        args.push(object.as_os_str());
+    }
+    if let Some(failure) = Run::start(&ar, &args, out.join("ar.log")).finish() {
+        failed(&ar, failure, &Flags { vars: Vec::new(), words: Vec::new() });
     }
     println!("cargo:rustc-link-search=native={}", out.display());
     println!("cargo:rustc-link-lib=static=vorn_engine");
@@ -394,18 +499,17 @@ fn build(vars: &Vars, _out: &Path) -> Option<Child> {
     let probe = probe();
     let mut build = cc::Build::new();
     build.cpp(true).std("c++17").target(vars.host).host(vars.host).cpp_link_stdlib(None::<&str>);
-    let (var, cxx) = vars.tool("CXX");
-    if !cxx.is_empty() {
-        choose((var, cxx.clone()), &[]);
-        build.compiler(&cxx[0]);
-        for arg in &cxx[1..] {
+    let cxx = vars.tool("CXX");
+    if !cxx.words.is_empty() {
+        let cxx = choose(cxx, &[]);
+        build.compiler(&cxx.words[0]);
+        for arg in &cxx.words[1..] {
             build.flag(arg);
         }
     }
-    let (var, ar) = vars.tool("AR");
-    if !ar.is_empty() {
-        choose((var, ar.clone()), &[]);
-        build.archiver(&ar[0]);
+    let ar = vars.tool("AR");
+    if !ar.words.is_empty() {
+        build.archiver(&choose(ar, &[]).words[0]);
     }
     if !build.get_compiler().is_like_msvc() {
         build.flag("-fno-exceptions").flag("-fno-rtti");

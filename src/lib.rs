@@ -37,14 +37,12 @@
 //! # Building
 //!
 //! Every machine that builds a crate depending on `vorn` needs a C++17
-//! compiler and its C++ runtime library: the attributes' engine is C++, and
-//! the build script compiles it there, for the machine running the build (it
-//! runs inside the compiler); on Unix-like hosts the build script runs under
-//! the system's `sh` and `awk`. By default, on Unix-like hosts, the first of
-//! `c++`, `g++` or `clang++` that is found, linked with libstdc++, or with
-//! libc++ on Apple systems, FreeBSD and OpenBSD (`CXX`, `HOST_CXX` and
-//! `CXXSTDLIB` choose others); on Windows hosts, the compiler that the `cc`
-//! crate finds (MSVC on `*-windows-msvc` hosts). The README's "Building and
+//! compiler: the attributes' engine is C++, and the build script compiles
+//! it there, for the machine running the build (it runs inside the
+//! compiler); it needs only the C library, so no C++ runtime is linked. By
+//! default, on Unix-like hosts, the first of `c++`, `g++` or `clang++` that
+//! is found (`CXX` and `HOST_CXX` choose another); on Windows hosts, the
+//! compiler that the `cc` crate finds (MSVC on `*-windows-msvc` hosts). The README's "Building and
 //! cross-compiling" lists every variable read.
 //!
 //! # How it works

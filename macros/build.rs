@@ -36,6 +36,7 @@
 //
 // Written with plain loops over few types: each generic instance is compiled
 // with the script, whose compile is the first step of every clean build.
+#![allow(clippy::needless_range_loop)]
 
 use std::env;
 use std::path::{Path, PathBuf};
@@ -115,11 +116,22 @@ struct Vars<'a> {
     native: bool,
 }
 
-/// A tool as a variable (or a default) names it: the variable, and the
-/// program with its first arguments.
+/// A tool as a variable (or a default) names it: the variable, the program
+/// with its first arguments, and those words as the messages show them.
 struct Tool {
     var: String,
     words: Vec<String>,
+    shown: String,
+}
+
+/// `word` after the others in `words` and `shown`, which it separates with
+/// `between` from what it holds.
+fn add(words: &mut Vec<String>, shown: &mut String, between: &str, word: &str) {
+    if !shown.is_empty() {
+        shown.push_str(between);
+    }
+    shown.push_str(word);
+    words.push(String::from(word));
 }
 
 impl Vars<'_> {
@@ -147,34 +159,35 @@ impl Vars<'_> {
             if let Some(value) = env::var_os(&var) {
                 let value = value.to_string_lossy();
                 let value = value.trim();
-                let mut words = Vec::new();
+                let (mut words, mut shown) = (Vec::new(), String::new());
                 if Path::new(value).exists() {
-                    words.push(String::from(value));
+                    add(&mut words, &mut shown, " ", value);
                 } else {
                     for word in value.split_whitespace() {
-                        words.push(String::from(word));
+                        add(&mut words, &mut shown, " ", word);
                     }
                 }
-                return Tool { var, words };
+                return Tool { var, words, shown };
             }
         }
-        Tool { var: String::from(base), words: Vec::new() }
+        Tool { var: String::from(base), words: Vec::new(), shown: String::new() }
     }
 
     /// The flags of every set form of `CXXFLAGS`, least specific first, and
     /// the variables that gave some.
     #[cfg(not(windows))]
     fn flags(&self) -> Flags {
-        let mut flags = Flags { vars: Vec::new(), words: Vec::new() };
+        let mut flags = Flags::none();
         let mut names = self.names("CXXFLAGS");
         while let Some(var) = names.pop() {
             if let Some(value) = env::var_os(&var) {
                 let before = flags.words.len();
                 for word in value.to_string_lossy().split_ascii_whitespace() {
-                    flags.words.push(String::from(word));
+                    add(&mut flags.words, &mut flags.text, " ", word);
                 }
                 if flags.words.len() > before {
-                    flags.vars.push(var);
+                    flags.plain |= var == "CXXFLAGS";
+                    add(&mut flags.vars, &mut flags.given, " and ", &var);
                 }
             }
         }
@@ -182,17 +195,35 @@ impl Vars<'_> {
     }
 }
 
-/// The compile's flags from the variables, and the variables that gave them.
+/// The compile's flags from the variables, and the variables that gave
+/// them, each also as the messages show them; whether plain `CXXFLAGS` is
+/// one.
 #[cfg(not(windows))]
 struct Flags {
-    vars: Vec<String>,
     words: Vec<String>,
+    text: String,
+    vars: Vec<String>,
+    given: String,
+    plain: bool,
+}
+
+#[cfg(not(windows))]
+impl Flags {
+    fn none() -> Flags {
+        Flags {
+            words: Vec::new(),
+            text: String::new(),
+            vars: Vec::new(),
+            given: String::new(),
+            plain: false,
+        }
+    }
 }
 
 /// `program` as the system would find it: a path as it is, a bare name in
 /// the directories of PATH.
 fn found(program: &str) -> bool {
-    if program.contains('/') || program.contains(std::path::MAIN_SEPARATOR) {
+    if program.contains(['/', std::path::MAIN_SEPARATOR]) {
         return Path::new(program).is_file();
     }
     let path = env::var_os("PATH").unwrap_or_default();
@@ -222,14 +253,14 @@ fn found(program: &str) -> bool {
 fn choose(mut tool: Tool, fallbacks: &[&str]) -> Tool {
     if !tool.words.is_empty() {
         if !found(&tool.words[0]) {
-            cannot_run(&format!("`{}` (not found)", tool.words.join(" ")), &tool.var);
+            cannot_run(&format!("`{}` (not found)", tool.shown), &tool.var);
         }
         return tool;
     }
     let mut list = String::new();
     for i in 0..fallbacks.len() {
         if found(fallbacks[i]) {
-            tool.words.push(String::from(fallbacks[i]));
+            add(&mut tool.words, &mut tool.shown, " ", fallbacks[i]);
             return tool;
         }
         if i > 0 {
@@ -272,7 +303,7 @@ impl Run {
         }
         let file = match std::fs::File::create(&log) {
             Ok(file) => file,
-            Err(err) => cannot_run(&format!("`{}` ({})", tool.words.join(" "), err), &tool.var),
+            Err(err) => cannot_run(&format!("`{}` ({})", tool.shown, err), &tool.var),
         };
         if let Ok(copy) = file.try_clone() {
             cmd.stdout(copy);
@@ -280,7 +311,7 @@ impl Run {
         cmd.stdin(Stdio::null()).stderr(file);
         match cmd.spawn() {
             Ok(child) => Run { child, log },
-            Err(err) => cannot_run(&format!("`{}` ({})", tool.words.join(" "), err), &tool.var),
+            Err(err) => cannot_run(&format!("`{}` ({})", tool.shown, err), &tool.var),
         }
     }
 
@@ -300,7 +331,7 @@ impl Run {
         let mut first = "";
         for line in text.lines() {
             let line = line.trim_end();
-            if line.to_ascii_lowercase().contains("error") {
+            if line.as_bytes().windows(5).any(|w| w.eq_ignore_ascii_case(b"error")) {
                 return Some((status, String::from(line)));
             }
             if first.is_empty() {
@@ -317,10 +348,10 @@ impl Run {
 /// meant for a target, say).
 #[cfg(not(windows))]
 fn failed(tool: &Tool, (status, error): (String, String), flags: &Flags) -> ! {
-    let given = flags.vars.join(" and ");
-    let mut line = format!("vorn: `{}` failed ({})", tool.words.join(" "), status);
+    let given = &flags.given;
+    let mut line = format!("vorn: `{}` failed ({})", tool.shown, status);
     if !given.is_empty() {
-        line.push_str(&format!(" with the flags of {} (`{}`)", given, flags.words.join(" ")));
+        line.push_str(&format!(" with the flags of {} (`{}`)", given, flags.text));
     }
     if !error.is_empty() {
         line.push_str(": ");
@@ -330,8 +361,8 @@ fn failed(tool: &Tool, (status, error): (String, String), flags: &Flags) -> ! {
         line.push_str(&format!("; set {} to choose another", tool.var));
     } else {
         line.push_str("; check ");
-        line.push_str(&given);
-        if flags.vars[0] == "CXXFLAGS" {
+        line.push_str(given);
+        if flags.plain {
             line.push_str(" (read for the host too: flags for a target go in CXXFLAGS_<target>)");
         }
         line.push_str(&format!(", or set {} to choose another compiler", tool.var));
@@ -368,8 +399,8 @@ fn plan(src: &Path, out: &Path) -> usize {
         Ok(n) => n.get(),
         Err(_) => 1,
     };
-    let jobs = match env::var("NUM_JOBS").map(|n| n.parse::<usize>()) {
-        Ok(Ok(n)) => n.min(cores),
+    let jobs = match env::var("NUM_JOBS").map(|n| n.parse::<u32>()) {
+        Ok(Ok(n)) => cores.min(n as usize),
         _ => cores,
     };
     let count = jobs.min(names.len()).min(((total + largest - 1) / largest) as usize);
@@ -484,7 +515,7 @@ fn build(vars: &Vars, out: &Path) -> Option<Child> {
         args.push(object.as_os_str());
     }
     if let Some(failure) = Run::start(&ar, &args, out.join("ar.log")).finish() {
-        failed(&ar, failure, &Flags { vars: Vec::new(), words: Vec::new() });
+        failed(&ar, failure, &Flags::none());
     }
     println!("cargo:rustc-link-search=native={}", out.display());
     println!("cargo:rustc-link-lib=static=vorn_engine");

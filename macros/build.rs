@@ -9,17 +9,18 @@
 // crate for the host itself (TARGET = HOST, as it always does for a proc
 // macro), so a variable meant for a target never reaches the engine:
 //
-//   compiler  the first set of CXX_<host>, CXX_<host_>, HOST_CXX, CXX; else,
-//             or when it is blank, the first of c++, g++, clang++ on PATH
+//   compiler  the first that is set of CXX_<host> (both spellings),
+//             HOST_CXX, CXX; else, or when it is blank, the first of c++,
+//             g++, clang++ found on PATH
 //   archiver  AR in the same forms; else none, and the objects go to the
 //             macro's linker as they are (`ar` for a target other than the
 //             host: the crate's own tests)
 //   flags     every set form of CXXFLAGS, plain first and CXXFLAGS_<host>
-//             last, after our own flags
+//             as written last, after our own flags
 //
 // A tool's value that names an existing file is that file (a path with
-// spaces); any other is split on whitespace into the program and its
-// arguments (`ccache g++`, `g++ -m64`).  Flags split on whitespace.  No
+// spaces); any other is split at white space into the program and its
+// arguments (`ccache g++`, `g++ -m64`).  Flags split at white space.  No
 // quoting is read and nothing is expanded, as in `cc`.
 //
 // The engine needs the C library only (no exceptions, no RTTI, its own
@@ -30,12 +31,13 @@
 // stderr, and a tool that fails ends the build with one line that names it,
 // its first error line and the variable to change.  Windows hosts compile
 // through the `cc` crate, which finds MSVC, with the compiler and archiver
-// chosen here.  Std only, and nothing newer than the README's oldest
-// compiler: cargo compiles this before anything else of the crate can start.
-
+// that a variable names here; `cc` reads the flags' variables itself.
 //
-// Written with plain loops over few types: each generic instance is compiled
-// with the script, whose compile is the first step of every clean build.
+// Std only, nothing newer than the README's oldest compiler, and written
+// with plain loops over few types: cargo compiles this before anything else
+// of the crate can start, and each generic instance is compiled with it.
+// macros/tests/build_script.rs builds a crate that uses the attributes in
+// the environments users have.
 #![allow(clippy::needless_range_loop)]
 
 use std::env;

@@ -13,6 +13,9 @@ use std::os::unix::fs::PermissionsExt;
 use std::path::{Path, PathBuf};
 use std::process::Command;
 
+/// Variables and their values.
+type Env<'a> = Vec<(&'a str, &'a str)>;
+
 /// The host triple, as rustc names it.
 fn host() -> String {
     let rustc = std::env::var_os("RUSTC").unwrap_or_else(|| "rustc".into());
@@ -41,8 +44,8 @@ fn wrapper(dir: &Path, name: &str, real: &str, log: &Path) {
 }
 
 /// A crate that uses the attributes, with its own target directory, whose
-/// builds run with a PATH of a directory of the case's and the toolchain's, and none of the variables the build script reads but the
-/// case's.
+/// builds run with a PATH of a directory of the case's and the toolchain's,
+/// and none of the variables the build script reads but the case's.
 struct App {
     dir: PathBuf,
     log: PathBuf,
@@ -142,7 +145,7 @@ fn the_environments_users_have_build() {
 
     // (what, PATH, variables, cargo's arguments, the first word of each run's
     // log line, a text that the log holds)
-    type Case<'a> = (&'a str, &'a Path, Vec<(&'a str, &'a str)>, &'a [&'a str], &'a str, &'a str);
+    type Case<'a> = (&'a str, &'a Path, Env<'a>, &'a [&'a str], &'a str, &'a str);
     let cases: Vec<Case> = vec![
         ("no variable", &all, vec![], &[], "c++", ""),
         (
@@ -255,36 +258,69 @@ fn a_failed_build_names_the_tool_and_the_variable() {
     let host = host();
     let dashed = format!("CXX_{}", host);
     let bad = "-fno-such-flag-for-vorn";
-    let with = " (read for the host too: flags for a target go in CXXFLAGS_<target>)";
-    let advice = format!("; check CXXFLAGS{}, or set CXX to choose another compiler", with);
-    let both = format!(
-        "; check CXXFLAGS and HOST_CXXFLAGS{}, or set CXX to choose another compiler",
-        with
-    );
-    // (PATH, variables, the line's start, its end; the error line between
-    // them, if any, names the flag)
-    let cases: Vec<(&Path, Vec<(&str, &str)>, String, String)> = vec![
-        (&all, vec![("CXX", "false")], "vorn: `false` failed (exit status: 1)".into(), "; set CXX to choose another".into()),
-        (&all, vec![(&dashed, "false"), ("CXX", "c++")], "vorn: `false` failed (exit status: 1)".into(), format!("; set {} to choose another", dashed)),
-        (&all, vec![("CXX", "no-such-compiler-for-vorn -O2")], String::new(), "vorn: cannot run `no-such-compiler-for-vorn -O2` (not found); set CXX to a working command".into()),
-        (&none, vec![], String::new(), "vorn: cannot run `c++`, `g++` or `clang++` (none is found); set CXX to a working command".into()),
-        (&all, vec![("CXXFLAGS", bad)], format!("vorn: `c++` failed (exit status: 1) with the flags of CXXFLAGS (`{}`): ", bad), advice),
-        (&all, vec![("CXXFLAGS", "-DVORN_A"), ("HOST_CXXFLAGS", bad)], format!("vorn: `c++` failed (exit status: 1) with the flags of CXXFLAGS and HOST_CXXFLAGS (`-DVORN_A {}`): ", bad), both),
-        (&all, vec![("AR", "false")], "vorn: `false` failed (exit status: 1)".into(), "; set AR to choose another".into()),
+    let status = "failed (exit status: 1)";
+    let flags_of = "with the flags of";
+    let check = "(read for the host too: flags for a target go in CXXFLAGS_<target>)";
+    let compiler = "or set CXX to choose another compiler";
+    let not_found = "vorn: cannot run `no-such-compiler-for-vorn -O2` (not found)";
+    let none_found = "vorn: cannot run `c++`, `g++` or `clang++` (none is found)";
+    // (PATH, variables, the line, where `{error}` is the compiler's first
+    // error line, which names the flag)
+    let cases: Vec<(&Path, Env, String)> = vec![
+        (
+            &all,
+            vec![("CXX", "false")],
+            format!("vorn: `false` {}; set CXX to choose another", status),
+        ),
+        (
+            &all,
+            vec![(&dashed, "false"), ("CXX", "c++")],
+            format!("vorn: `false` {}; set {} to choose another", status, dashed),
+        ),
+        (
+            &all,
+            vec![("CXX", "no-such-compiler-for-vorn -O2")],
+            format!("{}; set CXX to a working command", not_found),
+        ),
+        (&none, vec![], format!("{}; set CXX to a working command", none_found)),
+        (
+            &all,
+            vec![("CXXFLAGS", bad)],
+            format!(
+                "vorn: `c++` {} {} CXXFLAGS (`{}`): {{error}}; check CXXFLAGS {}, {}",
+                status, flags_of, bad, check, compiler
+            ),
+        ),
+        (
+            &all,
+            vec![("CXXFLAGS", "-DVORN_A"), ("HOST_CXXFLAGS", bad)],
+            format!(
+                "vorn: `c++` {} {} CXXFLAGS and HOST_CXXFLAGS (`-DVORN_A {}`): {{error}}; \
+                 check CXXFLAGS and HOST_CXXFLAGS {}, {}",
+                status, flags_of, bad, check, compiler
+            ),
+        ),
+        (
+            &all,
+            vec![("AR", "false")],
+            format!("vorn: `false` {}; set AR to choose another", status),
+        ),
     ];
     let mut faults = Vec::new();
-    for (path, vars, start, end) in &cases {
+    for (path, vars, want) in &cases {
         let (ok, stderr, _) = app.build(path, vars, &[]);
         let line = report(&stderr);
-        let error =
-            line.strip_prefix(start.as_str()).and_then(|rest| rest.strip_suffix(end.as_str()));
-        let named = match error {
-            Some(error) if start.ends_with(": ") => error.contains("error") && error.contains(bad),
-            Some(error) => error.is_empty(),
-            None => false,
+        let named = match want.split_once("{error}") {
+            Some((start, end)) => {
+                match line.strip_prefix(start).and_then(|l| l.strip_suffix(end)) {
+                    Some(error) => error.contains("error") && error.contains(bad),
+                    None => false,
+                }
+            }
+            None => line == want,
         };
         if ok || !named {
-            faults.push(format!("{:?}: want {}...{}, got\n{}", vars, start, end, stderr));
+            faults.push(format!("{:?}: want {}, got\n{}", vars, want, stderr));
         }
     }
     assert!(faults.is_empty(), "{}", faults.join("\n"));

@@ -66,6 +66,23 @@ run_crate() {
   echo "build.rs as a Windows host compiles it"
   cargo clippy --quiet --manifest-path "$host/Cargo.toml" --target x86_64-pc-windows-msvc \
     -- -D warnings
+  # And with the oldest supported compiler, with the `cc` and `shlex` that
+  # the lock file takes (Debian's rustc has a Windows std for windows-gnu).
+  local old="${VORN_OLD_RUSTC:-/usr/bin/rustc}" meta crate dir edition
+  meta="$(cargo metadata --quiet --format-version 1 --manifest-path "$host/Cargo.toml")"
+  local extern=()
+  for crate in shlex cc; do
+    dir="$(grep -o "\"manifest_path\":\"[^\"]*/$crate-[0-9][^\"/]*/Cargo.toml\"" <<<"$meta" |
+      sed 's/.*:"\(.*\)\/Cargo.toml"/\1/' | head -n 1)"
+    edition="$(sed -n 's/^edition = "\(.*\)"$/\1/p' "$dir/Cargo.toml")"
+    "$old" --edition "${edition:-2015}" --crate-type lib --crate-name "$crate" \
+      --target x86_64-pc-windows-gnu --cfg 'feature="std"' --cap-lints allow \
+      "${extern[@]}" --out-dir "$tmp" "$dir/src/lib.rs"
+    extern+=(--extern "$crate=$tmp/lib$crate.rlib")
+  done
+  echo "build.rs as a Windows host compiles it, with $("$old" --version)"
+  "$old" --edition 2021 --crate-type bin --crate-name build_script_build -D warnings \
+    --target x86_64-pc-windows-gnu "${extern[@]}" -L "$tmp" --out-dir "$tmp" "$host/src/main.rs"
   rm -rf "$tmp"
 }
 run_miri() { bash scripts/miri.sh; }

@@ -20,8 +20,9 @@
 //
 // A tool's value that names an existing file is that file (a path with
 // spaces); any other is split at white space into the program and its
-// arguments (`ccache g++`, `g++ -m64`).  Flags split at white space.  No
-// quoting is read and nothing is expanded, as in `cc`.
+// arguments (`ccache g++`, `g++ -m64`).  Flags split at white space (not
+// as shell words: CC_SHELL_ESCAPED_FLAGS is not read).  No quoting is read
+// and nothing is expanded, as in `cc`.
 //
 // The engine needs the C library only (no exceptions, no RTTI, its own
 // allocation over malloc), so no C++ runtime is linked.  The translation

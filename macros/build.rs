@@ -337,9 +337,8 @@ impl Run {
             if line.as_bytes().windows(5).any(|w| w.eq_ignore_ascii_case(b"error")) {
                 return Some((status, String::from(line)));
             }
-            if first.is_empty() {
-                first = line.trim_start();
-                first = if first.is_empty() { "" } else { line };
+            if first.is_empty() && !line.trim_start().is_empty() {
+                first = line;
             }
         }
         Some((status, String::from(first)))
@@ -413,10 +412,10 @@ fn plan(src: &Path, out: &Path) -> usize {
     let mut load = vec![0; count];
     let mut texts = vec![String::new(); count];
     for _ in 0..names.len() {
-        let mut unit = 0;
-        for u in 0..sizes.len() {
-            if sizes[u] > sizes[unit] || names[unit].is_empty() {
-                unit = if names[u].is_empty() { unit } else { u };
+        let mut unit = usize::MAX;
+        for u in 0..names.len() {
+            if !names[u].is_empty() && (unit == usize::MAX || sizes[u] > sizes[unit]) {
+                unit = u;
             }
         }
         let mut least = 0;
@@ -428,7 +427,6 @@ fn plan(src: &Path, out: &Path) -> usize {
         load[least] += sizes[unit];
         texts[least].push_str(&format!("#include \"{}\"\n", names[unit]));
         names[unit] = "";
-        sizes[unit] = 0;
     }
     for g in 0..count {
         let file = out.join(format!("engine-{}.cpp", g));

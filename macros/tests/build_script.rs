@@ -144,7 +144,9 @@ fn the_environments_users_have_build() {
     let cross = ["--target", musl];
 
     // (what, PATH, variables, cargo's arguments, the first word of each run's
-    // log line, a text that the log holds)
+    // log line, a text that the log holds); with `-j N` (cargo's NUM_JOBS)
+    // there are N compiles, and one is of engine.cpp itself
+
     type Case<'a> = (&'a str, &'a Path, Env<'a>, &'a [&'a str], &'a str, &'a str);
     let cases: Vec<Case> = vec![
         ("no variable", &all, vec![], &[], "c++", ""),
@@ -217,6 +219,8 @@ fn the_environments_users_have_build() {
         ("HOST_AR", &all, vec![("HOST_AR", &ar_host)], &[], "c++", "ar-host crs"),
         ("no c++ but g++", &only_gxx, vec![], &[], "g++", ""),
         ("only clang++", &only_clang, vec![], &[], "clang++", ""),
+        ("one job", &all, vec![], &["-j", "1"], "c++", "/core/src/engine.cpp -o"),
+        ("two jobs", &all, vec![], &["-j", "2"], "c++", "/engine-1.cpp -o"),
         (
             "cross-compiling, variables for the target",
             &all,
@@ -229,9 +233,12 @@ fn the_environments_users_have_build() {
     let mut faults = Vec::new();
     for (what, path, vars, args, tool, holds) in &cases {
         let (ok, stderr, log) = app.build(path, vars, args);
-        let by =
-            |line: &str| line.starts_with(&format!("{} ", tool)) || line.starts_with("ar-host ");
+        let compiler = format!("{} ", tool);
+        let by = |line: &str| line.starts_with(&compiler) || line.starts_with("ar-host ");
+        let jobs = args.iter().position(|a| *a == "-j").map(|i| args[i + 1]);
+        let compiles = log.lines().filter(|line| line.starts_with(&compiler)).count();
         if !ok
+            || jobs.map_or(false, |n| n != compiles.to_string())
             || !log.lines().all(by)
             || !log.contains(&format!("{} ", tool))
             || !log.contains(holds)

@@ -13,7 +13,7 @@ BENCH = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(BENCH)
 # What vorn's figures depend on: the run-time crate, the macro crate and its engine.
 VORN_SOURCES = ("Cargo.toml", "src", "macros/Cargo.toml", "macros/build.rs",
-                "macros/build_tools.rs", "macros/src", "macros/core/src")
+                "macros/src", "macros/core/src")
 
 
 class BenchError(Exception):

@@ -125,12 +125,9 @@ need engine,lints,crate,miri,platforms,msrv,windows apt g++ \
 need engine,sanitize,fuzz apt cmake "cmake" have cmake
 need engine,sanitize,fuzz apt ninja-build "ninja" have ninja
 need engine,sanitize apt libgtest-dev "GoogleTest" test -f /usr/include/gtest/gtest.h
-need crate,sanitize,fuzz apt clang "clang++" have clang++
+# The crate stage builds the engine with clang++ too (macros/tests/).
+need sanitize,fuzz,crate apt clang "clang++" have clang++
 need fuzz apt libclang-rt-14-dev "clang's libFuzzer runtime" fuzzer_runtime
-# The build script's steps are tested under other awks and shells too.
-need crate apt gawk "gawk" have gawk
-need crate apt original-awk "original-awk (the awk of the BSDs and macOS)" have original-awk
-need crate apt busybox "busybox" have busybox
 need crate,windows apt wine "wine" have wine
 need crate,windows apt gcc-mingw-w64-x86-64 "x86_64-w64-mingw32-gcc" have x86_64-w64-mingw32-gcc
 need platforms apt qemu-user "qemu-aarch64, qemu-arm and qemu-riscv64" \

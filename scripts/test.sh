@@ -52,22 +52,8 @@ run_lints() {
 }
 run_crate() {
   cargo test --workspace
-  # The build script's awk and sh steps under each awk and shell at hand, not
-  # only the system's own: mawk and dash (Debian's), gawk, the one true awk
-  # (the BSDs' and macOS's), BusyBox's, and bash as sh.
-  # Outside the work tree, which cargo walks when a crate depends on it by
-  # path: the links point out of it.
-  local combo awk sh tmp dir
-  tmp="$(mktemp -d)" && dir="$tmp/shells"
-  for combo in mawk:dash gawk:dash original-awk:dash busybox:busybox mawk:bash; do
-    awk="$(command -v "${combo%%:*}")" && sh="$(command -v "${combo#*:}")" || {
-      echo "crate: ${combo%%:*} or ${combo#*:} is missing (scripts/prerequisites.sh)" >&2
-      return 1
-    }
-    rm -rf "$dir" && mkdir -p "$dir" && ln -s "$awk" "$dir/awk" && ln -s "$sh" "$dir/sh"
-    echo "build script tests with awk=${combo%%:*} sh=${combo#*:}"
-    PATH="$dir:$PATH" cargo test --quiet -p vorn-macros --test build_tools
-  done
+  local tmp
+  tmp="$(mktemp -d)"
   # build.rs as a Windows host compiles it, with the `cc` crate, checked for a
   # Windows target, since no host here is Windows.
   local host="$tmp/windows-host"
@@ -75,10 +61,28 @@ run_crate() {
   cp macros/build.rs "$host/src/main.rs" && cp macros/rustc_cfgs.txt "$host/src/"
   cp Cargo.lock "$host/"
   printf '%s\n' '[package]' 'name = "windows-host-build-script"' 'version = "0.0.0"' \
-    'edition = "2021"' '[dependencies]' 'cc = "1"' '[workspace]' >"$host/Cargo.toml"
+    'edition = "2021"' '[dependencies]' "$(grep '^cc = ' macros/Cargo.toml)" '[workspace]' \
+    >"$host/Cargo.toml"
   echo "build.rs as a Windows host compiles it"
   cargo clippy --quiet --manifest-path "$host/Cargo.toml" --target x86_64-pc-windows-msvc \
     -- -D warnings
+  # And with the oldest supported compiler, with the `cc` and `shlex` that
+  # the lock file takes (Debian's rustc has a Windows std for windows-gnu).
+  local old="${VORN_OLD_RUSTC:-/usr/bin/rustc}" meta crate dir edition
+  meta="$(cargo metadata --quiet --format-version 1 --manifest-path "$host/Cargo.toml")"
+  local extern=()
+  for crate in shlex cc; do
+    dir="$(grep -o "\"manifest_path\":\"[^\"]*/$crate-[0-9][^\"/]*/Cargo.toml\"" <<<"$meta" |
+      sed 's/.*:"\(.*\)\/Cargo.toml"/\1/' | head -n 1)"
+    edition="$(sed -n 's/^edition = "\(.*\)"$/\1/p' "$dir/Cargo.toml")"
+    "$old" --edition "${edition:-2015}" --crate-type lib --crate-name "$crate" \
+      --target x86_64-pc-windows-gnu --cfg 'feature="std"' --cap-lints allow \
+      "${extern[@]}" --out-dir "$tmp" "$dir/src/lib.rs"
+    extern+=(--extern "$crate=$tmp/lib$crate.rlib")
+  done
+  echo "build.rs as a Windows host compiles it, with $("$old" --version)"
+  "$old" --edition 2021 --crate-type bin --crate-name build_script_build -D warnings \
+    --target x86_64-pc-windows-gnu "${extern[@]}" -L "$tmp" --out-dir "$tmp" "$host/src/main.rs"
   rm -rf "$tmp"
 }
 run_miri() { bash scripts/miri.sh; }

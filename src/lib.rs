@@ -608,24 +608,38 @@
 //! cross-compiled. On Debian or Ubuntu, `apt-get install g++` provides it. No
 //! C++ runtime library is linked, so `CXXSTDLIB` does not matter.
 //!
-//! The build script chooses each tool as the `cc` crate chooses a host tool:
-//! from the first of these variables that is set and not blank, where `<host>`
-//! is the host triple as written (`x86_64-unknown-linux-gnu`) and
-//! `<host_with_underscores>` the same with underscores
-//! (`x86_64_unknown_linux_gnu`):
+//! On every host the build script reads the variables as the `cc` crate reads
+//! them for a host build, where `<host>` is the host triple as written
+//! (`x86_64-unknown-linux-gnu`) and then with underscores for its dashes and
+//! dots (`x86_64_unknown_linux_gnu`):
 //!
-//! | | read from, first found wins | otherwise |
+//! | | read from | otherwise |
 //! |---|---|---|
-//! | compiler | `CXX_<host>`, `CXX_<host_with_underscores>`, `HOST_CXX`, `CXX` | the first of `c++`, `g++`, `clang++` that is found on `PATH` (on Windows hosts, the one the `cc` crate finds: MSVC's `cl` on `*-windows-msvc`) |
-//! | extra flags | `CXXFLAGS_<host>`, `CXXFLAGS_<host_with_underscores>`, `HOST_CXXFLAGS`, `CXXFLAGS` | none |
-//! | archiver | `AR_<host>`, `AR_<host_with_underscores>`, `HOST_AR`, `AR` | the default of the compiler's toolchain |
+//! | compiler | the first that is set of `CXX_<host>` (as written, then with underscores), `HOST_CXX`, `CXX` | the first of `c++`, `g++`, `clang++` that is found on `PATH` (on Windows hosts, the one the `cc` crate finds: MSVC's `cl` on `*-windows-msvc`) |
+//! | archiver | the first that is set of `AR_<host>` (as written, then with underscores), `HOST_AR`, `AR` | none: the objects go to the linker as they are |
+//! | extra flags | every one that is set of `CXXFLAGS`, `HOST_CXXFLAGS`, `CXXFLAGS_<host>` (with underscores, then as written), in that order, after vorn's own | none |
 //!
-//! When cross-compiling, only the host's forms are read: the target's own
-//! variables (`CXX_<target>`, `TARGET_CXX`, `CXXFLAGS_<target>`, ...) never
-//! reach the engine's build. When your plain `CXX`, `CXXFLAGS` or `AR` are meant
-//! for the target (a cross compiler, `-march=armv8-a`), set `HOST_CXX`,
-//! `HOST_CXXFLAGS` and `HOST_AR` (or the `_<host>` forms) for vorn. When a tool
-//! fails, the error names the command and the variable that chose it.
+//! A compiler or archiver variable that is set to nothing or blanks gives the
+//! default: `HOST_CXX=` leaves `CXX` unread. A value that names an existing
+//! file is that file, spaces and all; any other is split at white space into
+//! the program and its arguments (`CXX="ccache g++"`, `CXX="g++ -m64"`). Flags
+//! are split at white space (`cc`'s `CC_SHELL_ESCAPED_FLAGS` is not read). No
+//! quotes are read and nothing is expanded.
+//!
+//! The plain `CXX`, `CXXFLAGS` and `AR` count, since cargo builds vorn's
+//! attributes for the host also while your crate is cross-compiled; the
+//! target's variables (`CXX_<target>`, `CXXFLAGS_<target>`, `TARGET_CXX`, ...)
+//! never reach vorn. So when your plain `CXX` or `AR` is a cross tool, set
+//! `HOST_CXX` or `HOST_AR` (or the `_<host>` forms) for vorn; a plain
+//! `CXXFLAGS` reaches vorn's compile in any case, as it reaches every host
+//! build of `cc`, so flags meant only for the target belong in
+//! `CXXFLAGS_<target>`. When a tool fails, the error names the command and the
+//! variable that chose it, with the tool's first error line, and for a compile
+//! that had flags from `CXXFLAGS` variables, those variables and the flags.
+//! Windows hosts compile through the `cc` crate (a release before 1.2.35, which
+//! builds with rustc 1.63): the compiler and archiver are chosen by the rule
+//! above, or when none is set `cc` finds them, and `cc` reads the flags'
+//! variables itself, in the same forms and order.
 //!
 //! `vorn` is four crates of one version, each requiring exactly that version of
 //! the others; depend on `vorn` alone. `vorn-rt` holds the run-time part
@@ -633,7 +647,7 @@
 //! its build script compiles, `vorn-bridge` the conversion between the
 //! compiler's tokens and the engine's records. None depends on anything else
 //! on Unix-like hosts; on Windows hosts `vorn-macros` builds the engine through
-//! the `cc` crate, which an offline or vendored registry must hold on every
+//! the `cc` crate (which brings `shlex`), which an offline or vendored registry must hold on every
 //! host, since cargo resolves dependencies for every platform.
 //!
 //! # Common mistakes

@@ -14,7 +14,8 @@
 //!   the engine or the run-time crate that it is made of;
 //! - that rustdoc shows the crate docs' quoted messages as written: their
 //!   `[` and `]` are escaped, or rustdoc takes `[vorn]` for a link;
-//! - the compilers the build script falls back on, against the crate docs.
+//! - the compilers the build script falls back on (`COMPILERS` in
+//!   macros/build.rs), against the crate docs.
 
 mod targets_def;
 
@@ -440,28 +441,16 @@ fn quoted_messages_render_as_written() {
 
 // ---- the build script
 
-/// The compilers the build script tries, in order: `compilers="..."` of
-/// macros/build.sh where there is one, otherwise the string literals of the
-/// line of macros/build.rs whose list starts with `"c++"`.
-fn fallback_compilers() -> Vec<String> {
-    let macros = Path::new(env!("CARGO_MANIFEST_DIR")).join("macros");
-    if let Ok(script) = fs::read_to_string(macros.join("build.sh")) {
-        if let Some(line) = script.lines().find_map(|l| l.strip_prefix("compilers=\"")) {
-            return line.trim_end_matches('"').split(' ').map(str::to_string).collect();
-        }
-    }
-    let script = fs::read_to_string(macros.join("build.rs")).expect("macros/build.rs");
-    let line = script
-        .lines()
-        .find_map(|l| l.find("[\"c++\"").map(|at| &l[at..]))
-        .expect("a list of compilers that starts with \"c++\" in macros/build.rs");
-    let list = &line[1..line.find(']').expect("the list's end")];
-    list.split('"').skip(1).step_by(2).map(str::to_string).collect()
-}
-
+/// The compilers the build script tries, in order (`COMPILERS` in
+/// macros/build.rs), as the crate docs name them.
 #[test]
 fn fallback_compilers_as_documented() {
-    let list: Vec<String> = fallback_compilers().iter().map(|c| format!("`{}`", c)).collect();
+    let script = fs::read_to_string(Path::new(env!("CARGO_MANIFEST_DIR")).join("macros/build.rs"))
+        .expect("macros/build.rs");
+    let line = script.lines().find_map(|l| l.strip_prefix("const COMPILERS: ")).expect("COMPILERS");
+    let line = line.split_once(" = [").expect("a list").1.trim_end_matches("];");
+    let list: Vec<String> =
+        line.split(", ").map(|c| format!("`{}`", c.trim_matches('"'))).collect();
     let (last, first) = list.split_last().expect("fallback compilers");
     let said = format!("{} or {}", first.join(", "), last);
     let listed = list.join(", ");

@@ -9,6 +9,10 @@
 // cleanup paths were three quarters of its compile time.  An allocation
 // that fails, or a size whose byte count does not fit in size_t, ends the
 // process with a message, as a failed allocation of the compiler's own does.
+// Memory comes from malloc and objects are made with placement new (<new>),
+// never the C++ runtime's operator new: with no exceptions and no RTTI the
+// engine needs the C library only, and no C++ runtime is linked
+// (macros/tests/build_script.rs checks the objects).
 #ifndef VORN_BASE_H
 #define VORN_BASE_H
 

@@ -178,11 +178,22 @@ Str exit_placement(const Options& opt) {
   return placement([](const Target& t) { return t.exit_code; }, opt);
 }
 
+// Where the target has no read-modify-write on a byte (thumbv6m: no
+// compare-and-swap), a load and a store: the entries run one at a time, so
+// nothing comes between them.
 Str return_if_done(const char* flag) {
-  return Str("{ static ") + flag + ": ::core::sync::atomic::AtomicBool = "
+  const Str f = flag;
+  return "{ static " + f + ": ::core::sync::atomic::AtomicBool = "
          "::core::sync::atomic::AtomicBool::new(false); "
-         "if ::core::sync::atomic::AtomicBool::swap(&" + flag + ", true, "
-         "::core::sync::atomic::Ordering::Relaxed) { return; } }";
+         "#[cfg(target_has_atomic = \"8\")] "
+         "if ::core::sync::atomic::AtomicBool::swap(&" + f + ", true, "
+         "::core::sync::atomic::Ordering::AcqRel) { return; } "
+         "#[cfg(not(target_has_atomic = \"8\"))] "
+         "if ::core::sync::atomic::AtomicBool::load(&" + f + ", "
+         "::core::sync::atomic::Ordering::Acquire) { return; } "
+         "#[cfg(not(target_has_atomic = \"8\"))] "
+         "::core::sync::atomic::AtomicBool::store(&" + f + ", true, "
+         "::core::sync::atomic::Ordering::Release); }";
 }
 
 Str once_block() {

@@ -34,8 +34,10 @@ Str startup_placement(const Options& opt);
 Str exit_placement(const Options& opt);
 
 // A statement that returns from the function the second time it runs:
-// `{ static FLAG: AtomicBool = ...; if FLAG.swap(true, Relaxed) { return; } }`
-// (the flag's name stands inside its own block, out of the function's sight).
+// `{ static FLAG: AtomicBool = ...; if FLAG.swap(true, AcqRel) { return; } }`,
+// or where the target has no atomic swap of a byte, a load and a store
+// (the flag's name stands inside its own block, out of the function's
+// sight).  The entries that hold it run one at a time, from one thread.
 Str return_if_done(const char* flag);
 
 // The first statement of an exit function's registration entry, for the

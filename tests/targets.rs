@@ -195,17 +195,15 @@ const FIRST_ITEM: &str = "extern \"C\" fn init()";
 /// The done flag that starts a start-up function's entry, as the compiler
 /// prints it (whitespace folded) for a target with a byte swap, as every
 /// row's is: the load and store for the others are gone.
-const DONE: &str = "{ static DONE: ::core::sync::atomic::AtomicBool = \
-                    ::core::sync::atomic::AtomicBool::new(false); \
-                    if ::core::sync::atomic::AtomicBool::swap(&DONE, true, \
-                    ::core::sync::atomic::Ordering::AcqRel) { return; } }";
+const DONE: &str = "{ use ::core::sync::atomic::{AtomicBool, Ordering}; \
+                    static DONE: AtomicBool = AtomicBool::new(false); \
+                    if DONE.swap(true, Ordering::AcqRel) { return; } }";
 
 /// The once-flag that starts a WebAssembly entry, as the compiler prints it
 /// (whitespace folded).
-const ONCE: &str = "{ static ONCE: ::core::sync::atomic::AtomicBool = \
-                    ::core::sync::atomic::AtomicBool::new(false); \
-                    if ::core::sync::atomic::AtomicBool::swap(&ONCE, true, \
-                    ::core::sync::atomic::Ordering::AcqRel) { return; } }";
+const ONCE: &str = "{ use ::core::sync::atomic::{AtomicBool, Ordering}; \
+                    static ONCE: AtomicBool = AtomicBool::new(false); \
+                    if ONCE.swap(true, Ordering::AcqRel) { return; } }";
 
 /// Names that the expansions must write as `::core::...` paths.
 const PRELUDE: &[&str] = &[

@@ -180,20 +180,17 @@ Str exit_placement(const Options& opt) {
 
 // Where the target has no read-modify-write on a byte (thumbv6m: no
 // compare-and-swap), a load and a store: the entries run one at a time, so
-// nothing comes between them.
+// nothing comes between them.  The atomic's names are imported inside the
+// flag's own block, where nothing of the user's stands.
 Str return_if_done(const char* flag) {
   const Str f = flag;
-  return "{ static " + f + ": ::core::sync::atomic::AtomicBool = "
-         "::core::sync::atomic::AtomicBool::new(false); "
+  return "{ use ::core::sync::atomic::{AtomicBool, Ordering}; "
+         "static " + f + ": AtomicBool = AtomicBool::new(false); "
          "#[cfg(target_has_atomic = \"8\")] "
-         "if ::core::sync::atomic::AtomicBool::swap(&" + f + ", true, "
-         "::core::sync::atomic::Ordering::AcqRel) { return; } "
+         "if " + f + ".swap(true, Ordering::AcqRel) { return; } "
          "#[cfg(not(target_has_atomic = \"8\"))] "
-         "if ::core::sync::atomic::AtomicBool::load(&" + f + ", "
-         "::core::sync::atomic::Ordering::Acquire) { return; } "
-         "#[cfg(not(target_has_atomic = \"8\"))] "
-         "::core::sync::atomic::AtomicBool::store(&" + f + ", true, "
-         "::core::sync::atomic::Ordering::Release); }";
+         "if " + f + ".load(Ordering::Acquire) { return; } "
+         "#[cfg(not(target_has_atomic = \"8\"))] " + f + ".store(true, Ordering::Release); }";
 }
 
 Str once_block() {

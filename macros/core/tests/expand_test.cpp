@@ -514,17 +514,18 @@ std::string written(const char* text, const Slots& slots) {
 std::string done_block(const std::string& flag) {
   return replace_all(R"(
   {
-      static FLAG: ::core::sync::atomic::AtomicBool = ::core::sync::atomic::AtomicBool::new(false);
+      use ::core::sync::atomic::{AtomicBool, Ordering};
+      static FLAG: AtomicBool = AtomicBool::new(false);
       #[cfg(target_has_atomic = "8")]
-      if ::core::sync::atomic::AtomicBool::swap(&FLAG, true, ::core::sync::atomic::Ordering::AcqRel) {
+      if FLAG.swap(true, Ordering::AcqRel) {
           return;
       }
       #[cfg(not(target_has_atomic = "8"))]
-      if ::core::sync::atomic::AtomicBool::load(&FLAG, ::core::sync::atomic::Ordering::Acquire) {
+      if FLAG.load(Ordering::Acquire) {
           return;
       }
       #[cfg(not(target_has_atomic = "8"))]
-      ::core::sync::atomic::AtomicBool::store(&FLAG, true, ::core::sync::atomic::Ordering::Release);
+      FLAG.store(true, Ordering::Release);
   })", "FLAG", flag);
 }
 

@@ -34,7 +34,7 @@ Str rank_value(const Plan& plan) {
 // user's that reads a section of theirs: the done flag only has to tell the
 // second call from the first, not to make a concurrent one wait.
 Str entry_body(const Plan& plan, const Options& opt) {
-  Str s = return_if_done("DONE");
+  Str s = return_if_done("DONE", false);
   for (const Dependency& d : plan.args.after) {
     s += d.prefix + suffixed_hole(d.last, kSuffixEntry) + "();";
   }

@@ -182,20 +182,22 @@ Str exit_placement(const Options& opt) {
 // compare-and-swap), a load and a store: the entries run one at a time, so
 // nothing comes between them.  The atomic's names are imported inside the
 // flag's own block, where nothing of the user's stands.
-Str return_if_done(const char* flag) {
+Str return_if_done(const char* flag, bool swaps) {
   const Str f = flag;
-  return "{ use ::core::sync::atomic::{AtomicBool, Ordering}; "
-         "static " + f + ": AtomicBool = AtomicBool::new(false); "
-         "#[cfg(target_has_atomic = \"8\")] "
-         "if " + f + ".swap(true, Ordering::AcqRel) { return; } "
-         "#[cfg(not(target_has_atomic = \"8\"))] "
-         "if " + f + ".load(Ordering::Acquire) { return; } "
-         "#[cfg(not(target_has_atomic = \"8\"))] " + f + ".store(true, Ordering::Release); }";
+  Str s = "{ use ::core::sync::atomic::{AtomicBool, Ordering}; "
+          "static " + f + ": AtomicBool = AtomicBool::new(false); ";
+  if (swaps) return s + "if " + f + ".swap(true, Ordering::AcqRel) { return; } }";
+  return s + "#[cfg(target_has_atomic = \"8\")] "
+             "if " + f + ".swap(true, Ordering::AcqRel) { return; } "
+             "#[cfg(not(target_has_atomic = \"8\"))] "
+             "if " + f + ".load(Ordering::Acquire) { return; } "
+             "#[cfg(not(target_has_atomic = \"8\"))] " + f + ".store(true, Ordering::Release); }";
 }
 
+// Every WebAssembly target swaps a byte.
 Str once_block() {
   return "#[cfg(" + any_of([](const Target& t) { return t.entry == Entry::AGAIN; }) + ")] " +
-         return_if_done("ONCE");
+         return_if_done("ONCE", true);
 }
 
 Str cxa_atexit_targets() {

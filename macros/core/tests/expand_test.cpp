@@ -530,8 +530,16 @@ std::string done_block(const std::string& flag) {
 }
 
 // Each entry's first statement: where the loader may call it again, its
-// work is done the first time only.
-const std::string kOnce = "#[cfg(__AGAIN__)]" + done_block("ONCE");
+// work is done the first time only (WebAssembly, which always swaps a byte).
+const char* const kOnce = R"(
+  #[cfg(__AGAIN__)]
+  {
+      use ::core::sync::atomic::{AtomicBool, Ordering};
+      static ONCE: AtomicBool = AtomicBool::new(false);
+      if ONCE.swap(true, Ordering::AcqRel) {
+          return;
+      }
+  })";
 
 // A start-up function: beside it, its rank (its priority level, one past
 // the highest for none, after the checks of its dependencies') and its

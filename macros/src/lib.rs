@@ -139,6 +139,8 @@ fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
 /// cannot be combined"), takes one string literal ("#[vorn] link_section must
 /// be a string literal"), and `#[kesh]` does not take it ("#[kesh] does not
 /// support link_section"): exit functions need the C runtime's exit list.
+/// Entries must be run from one thread, one after the other, as loaders run
+/// them.
 ///
 /// ```ignore
 /// #[vorn::vorn(link_section = "my_init")]
@@ -183,6 +185,10 @@ fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
 ///     assert_eq!(*LOG.lock().unwrap(), ["open", "load"]);
 /// }
 /// ```
+///
+/// The path names the function where it is defined (a `use` of it does not
+/// reach it), as an expression would: its name, `self::`, `super::`,
+/// `crate::`, `::` or another crate's path, `$crate::` in a macro.
 ///
 /// A cycle is a compile error at the `after =` paths, and so is a dependency
 /// at a later priority level than its dependent ("`open` must run before

@@ -1,5 +1,6 @@
-// What `after` takes: a path to a #[vorn] function, never one to a module
-// or a crate; a misspelt name is the compiler's error at the path.
+// What `after` takes: the path to a #[vorn] function where it is defined,
+// never one to a module or a crate; a misspelt name, or one that a `use`
+// brought in, is the compiler's error at the path.
 
 use vorn::vorn;
 
@@ -17,5 +18,15 @@ fn this_module() {}
 
 #[vorn(after = super::super)]
 fn a_module() {}
+
+mod inner {
+    use super::open_log;
+
+    #[vorn::vorn(after = open_log)]
+    fn through_an_import() {}
+
+    #[vorn::vorn(after = super::open_log)]
+    fn where_it_is_defined() {}
+}
 
 fn main() {}

@@ -197,13 +197,13 @@ const FIRST_ITEM: &str = "extern \"C\" fn init()";
 /// row's is: the load and store for the others are gone.
 const DONE: &str = "{ use ::core::sync::atomic::{AtomicBool, Ordering}; \
                     static DONE: AtomicBool = AtomicBool::new(false); \
-                    if DONE.swap(true, Ordering::AcqRel) { return; } }";
+                    if AtomicBool::swap(&DONE, true, Ordering::AcqRel) { return; } }";
 
 /// The once-flag that starts a WebAssembly entry, as the compiler prints it
 /// (whitespace folded).
 const ONCE: &str = "{ use ::core::sync::atomic::{AtomicBool, Ordering}; \
                     static ONCE: AtomicBool = AtomicBool::new(false); \
-                    if ONCE.swap(true, Ordering::AcqRel) { return; } }";
+                    if AtomicBool::swap(&ONCE, true, Ordering::AcqRel) { return; } }";
 
 /// Names that the expansions must write as `::core::...` paths.
 const PRELUDE: &[&str] = &[

@@ -517,15 +517,15 @@ std::string done_block(const std::string& flag) {
       use ::core::sync::atomic::{AtomicBool, Ordering};
       static FLAG: AtomicBool = AtomicBool::new(false);
       #[cfg(target_has_atomic = "8")]
-      if FLAG.swap(true, Ordering::AcqRel) {
+      if AtomicBool::swap(&FLAG, true, Ordering::AcqRel) {
           return;
       }
       #[cfg(not(target_has_atomic = "8"))]
-      if FLAG.load(Ordering::Acquire) {
+      if AtomicBool::load(&FLAG, Ordering::Acquire) {
           return;
       }
       #[cfg(not(target_has_atomic = "8"))]
-      FLAG.store(true, Ordering::Release);
+      AtomicBool::store(&FLAG, true, Ordering::Release);
   })", "FLAG", flag);
 }
 
@@ -536,7 +536,7 @@ const char* const kOnce = R"(
   {
       use ::core::sync::atomic::{AtomicBool, Ordering};
       static ONCE: AtomicBool = AtomicBool::new(false);
-      if ONCE.swap(true, Ordering::AcqRel) {
+      if AtomicBool::swap(&ONCE, true, Ordering::AcqRel) {
           return;
       }
   })";

@@ -35,11 +35,11 @@ Str exit_placement(const Options& opt);
 
 // A statement that returns from the function the second time it runs:
 // `{ use ...::{AtomicBool, Ordering}; static FLAG: AtomicBool = ...;
-//    if AtomicBool::swap(&FLAG, true, Ordering::AcqRel) { return; } }`, and unless every
-// target that keeps it `swaps`, a load and a store where the target has no
-// atomic swap of a byte (the flag's name stands inside its own block, out
-// of the function's sight).  The entries that hold it run one at a time,
-// from one thread.
+//    if AtomicBool::swap(&FLAG, true, Ordering::AcqRel) { return; } }`,
+// and unless every target that keeps it `swaps`, a load and a store where
+// the target has no atomic swap of a byte (the flag's name stands inside
+// its own block, out of the function's sight).  The entries that hold it
+// run one at a time, from one thread.
 Str return_if_done(const char* flag, bool swaps);
 
 // The first statement of an exit function's registration entry, and of an

@@ -1,4 +1,4 @@
-"""What the benchmark scripts share (bench/run, bench/statics/run,
+"""What the benchmark scripts share (bench/run, bench/statics/run, bench/fns/run,
 bench/read/run): the machine's description, cargo runs without caching
 wrappers, and settings from the environment."""
 

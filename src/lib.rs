@@ -251,12 +251,18 @@
 //! ```
 //!
 //! - Each function runs once, however many functions run after it: every
-//!   `#[vorn]` function has an entry, guarded by a done flag, that runs its
-//!   dependencies' entries and then the function, and the loader calls each
-//!   entry too.
-//! - The path is the function's as `use` would name it (`self::`, `super::`,
-//!   `crate::`, another crate's path); the function need not be visible from
-//!   there.
+//!   named `#[vorn]` function has an entry, guarded by a done flag, that runs
+//!   its dependencies' entries and then the function, and the loader calls
+//!   each entry too. An `anonymous` function, which nothing can name, has
+//!   neither: its registration calls it.
+//! - The path is the one to the function where it is defined, written as an
+//!   expression would write it: the function's own name in its module or
+//!   block, `self::`, `super::`, `crate::`, `::` or another crate's path,
+//!   `$crate::` in a macro (in edition 2015 a path without `::` or `crate::`
+//!   is relative to the current module). A name brought in by `use` (or a
+//!   `pub use` re-export) does not reach it, and `crate`, `self` or `super`
+//!   alone is refused with "#\[vorn\] after must be a path to a #\[vorn\]
+//!   function". The function need not be visible from there.
 //! - A cycle (`a` after `b` after `a`) is a compile error at the `after =`
 //!   paths, also under `cargo check`; so is a path to anything but a `#[vorn]`
 //!   function (see [Common mistakes](#mistakes-with-after)).

@@ -10,6 +10,9 @@
 //! before the harness starts.  Built for another target, the child starts
 //! through the same emulator (see tests/runner).
 
+// `℘` below is such a name on purpose.
+#![allow(uncommon_codepoints)]
+
 mod runner;
 
 use std::borrow::Cow;
@@ -75,6 +78,21 @@ fn grüßen() {
     NON_ASCII.record();
 }
 
+// A name the compiler takes though its first character is no letter
+// (U+2118, an identifier start by Unicode's own list), and one that names it.
+static NOT_A_LETTER: Runs = Runs::new();
+#[vorn]
+fn ℘() {
+    NOT_A_LETTER.record();
+}
+
+static AFTER_NOT_A_LETTER: Runs = Runs::new();
+#[vorn(after = ℘)]
+fn after_weierstrass() {
+    assert_eq!(NOT_A_LETTER.get(), 1, "℘ ran first");
+    AFTER_NOT_A_LETTER.record();
+}
+
 /// Two start-up functions and two load-time statics side by side.
 mod pair {
     use super::Runs;
@@ -131,13 +149,15 @@ mod right {
 
 #[test]
 fn every_start_up_function_ran_once_before_the_tests() {
-    let table: [(&str, &Runs); 10] = [
+    let table: [(&str, &Runs); 12] = [
         ("plain", &PLAIN),
         ("unsafe fn", &UNSAFE_FN),
         ("#[vorn(unsafe,)]", &WITH_ARGS),
         ("inner attribute in the body", &INNER_ATTR),
         ("r#match", &RAW_NAME),
         ("grüßen", &NON_ASCII),
+        ("℘", &NOT_A_LETTER),
+        ("after = ℘", &AFTER_NOT_A_LETTER),
         ("pair::first", &pair::FIRST),
         ("pair::second", &pair::SECOND),
         ("left::setup", &left::SETUP),

@@ -193,18 +193,17 @@ impl Item {
 const FIRST_ITEM: &str = "extern \"C\" fn init()";
 
 /// The done flag that starts a start-up function's entry, as the compiler
-/// prints it (whitespace folded).
-const DONE: &str = "{ static DONE: ::core::sync::atomic::AtomicBool = \
-                    ::core::sync::atomic::AtomicBool::new(false); \
-                    if ::core::sync::atomic::AtomicBool::swap(&DONE, true, \
-                    ::core::sync::atomic::Ordering::Relaxed) { return; } }";
+/// prints it (whitespace folded) for a target with a byte swap, as every
+/// row's is: the load and store for the others are gone.
+const DONE: &str = "{ use ::core::sync::atomic::{AtomicBool, Ordering}; \
+                    static DONE: AtomicBool = AtomicBool::new(false); \
+                    if AtomicBool::swap(&DONE, true, Ordering::AcqRel) { return; } }";
 
 /// The once-flag that starts a WebAssembly entry, as the compiler prints it
 /// (whitespace folded).
-const ONCE: &str = "{ static ONCE: ::core::sync::atomic::AtomicBool = \
-                    ::core::sync::atomic::AtomicBool::new(false); \
-                    if ::core::sync::atomic::AtomicBool::swap(&ONCE, true, \
-                    ::core::sync::atomic::Ordering::Relaxed) { return; } }";
+const ONCE: &str = "{ use ::core::sync::atomic::{AtomicBool, Ordering}; \
+                    static ONCE: AtomicBool = AtomicBool::new(false); \
+                    if AtomicBool::swap(&ONCE, true, Ordering::AcqRel) { return; } }";
 
 /// Names that the expansions must write as `::core::...` paths.
 const PRELUDE: &[&str] = &[
@@ -346,8 +345,8 @@ fn expected_forms(family: &Family, priority: bool) -> Vec<String> {
             // once; the registration's entry calls that.
             Kind::Startup => format!(
                 "#[doc(hidden)] #[allow(non_upper_case_globals, dead_code)] \
-                 pub(crate) const {n}___rust_vorn___rank: u32 = {{ let rank: u32 = {level}; rank }}; \
-                 #[doc(hidden)] #[allow(non_snake_case, deprecated)] #[inline(never)] \
+                 pub(crate) const {n}___rust_vorn___rank: u32 = {level}; \
+                 #[doc(hidden)] #[allow(non_snake_case, deprecated)] \
                  pub(crate) extern \"C\" fn {n}___rust_vorn___entry() {{ {DONE} {call}; }} \
                  {used_fn} #[allow(non_upper_case_globals, deprecated)] #[doc(hidden)] \
                  static {r}: unsafe extern \"C\" fn() = {n}___rust_vorn___entry;",

@@ -116,7 +116,8 @@ fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
 ///
 /// `#[vorn(link_section = "NAME")]` puts the pointer to the entry in section
 /// `NAME` instead of the loader's table, for a runtime of your own that calls
-/// the entries: see [A runtime of your own](https://docs.rs/vorn/latest/vorn/#a-runtime-of-your-own).
+/// the entries, which must be run from one thread, one after the other, as
+/// loaders run them: see [A runtime of your own](https://docs.rs/vorn/latest/vorn/#a-runtime-of-your-own).
 ///
 /// ```ignore
 /// #[vorn::vorn(link_section = "my_init")]
@@ -162,6 +163,11 @@ fn expand(attr: Attr, args: TokenStream, item: TokenStream) -> TokenStream {
 ///     assert_eq!(*LOG.lock().unwrap(), ["open", "load"]);
 /// }
 /// ```
+///
+/// The path names the function where it is defined (a `use` of it does not
+/// reach it), as an expression would: its name, `self::`, `super::`,
+/// `crate::`, `::` or another crate's path, `$crate::` in a macro; see
+/// [Ordering](https://docs.rs/vorn/latest/vorn/#by-dependency-after).
 ///
 /// `#[vorn(priority = N)]`, on a function or a static, with `N` from 101 to
 /// 65535 or `early`, orders start-up items by number within one executable

@@ -26,7 +26,9 @@ extern crate self as core;
 pub mod sync {
     pub mod atomic {
         pub enum Ordering {
-            Relaxed,
+            Acquire,
+            Release,
+            AcqRel,
         }
         pub struct AtomicBool(bool);
         impl AtomicBool {
@@ -34,6 +36,12 @@ pub mod sync {
                 AtomicBool(v)
             }
             pub fn swap(&self, _: bool, _: Ordering) -> bool {
+                loop {}
+            }
+            pub fn load(&self, _: Ordering) -> bool {
+                loop {}
+            }
+            pub fn store(&self, _: bool, _: Ordering) {
                 loop {}
             }
         }

@@ -7,6 +7,10 @@ fn ranked() {}
 #[vorn::vorn(priority = 300)]
 fn later() {}
 
+// The same of a function that nothing can name, which has no rank of its own.
+#[vorn::vorn(anonymous, priority = 200, after = later)]
+fn registered() {}
+
 #[vorn::vorn(priority = early, after = plain)]
 fn early_one() {}
 

@@ -214,8 +214,9 @@ fn suffixed(inner: &str, ident_at: impl Fn(usize) -> Option<Ident>) -> Result<Id
         let name = ident.to_string();
         match name.strip_prefix("r#") {
             Some(raw) => Some(Ident::new_raw(&format!("{}{}", raw, suffix), ident.span())),
-            // `$crate` and the like take no suffix.
-            None if name.starts_with(|c: char| c == '_' || c.is_alphanumeric()) => {
+            // `$crate` takes no suffix; every name the compiler made does,
+            // whatever its characters (`℘` is no letter, but a name).
+            None if !name.starts_with('$') => {
                 Some(Ident::new(&format!("{}{}", name, suffix), ident.span()))
             }
             None => None,

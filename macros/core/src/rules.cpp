@@ -222,6 +222,13 @@ bool is_path(const Tokens& ts, const Vec<std::size_t>& l) {
   }
 }
 
+// A path's last name that stands for a module or a crate, never for a
+// function: `$crate`, `crate`, `self`, `super` (`Self` is a type's).
+bool names_a_module(const Token& t) {
+  return is_dollar_crate(t) || is_ident(t, "crate") || is_ident(t, "self") ||
+         is_ident(t, "super") || is_ident(t, "Self");
+}
+
 // The path that a string's value `a::b` spells, or empty when it spells
 // none: ASCII names separated by `::`, an optional leading `::`.
 Str path_in_string(const Str& path) {
@@ -461,7 +468,7 @@ Str read_args(Attr a, bool is_static, const Tokens& attr_tokens, std::size_t bas
       Vec<std::size_t> l;
       if (end < start + 3 || !is_punct(attr_tokens[start + 1], '=') ||
           !leaves(attr_tokens, start + 2, end, l) || !is_path(attr_tokens, l) ||
-          is_dollar_crate(attr_tokens[l[l.size() - 1]])) {
+          names_a_module(attr_tokens[l[l.size() - 1]])) {
         return head_of(a) + "after must be a path to a #[vorn] function";
       }
       Dependency d;

@@ -14,8 +14,11 @@ constexpr int kUnnumbered = kMaxPriority + 1;
 // The rank: the function's level, after a check of each dependency's,
 // which makes the compiler evaluate theirs (a cycle of dependencies is one
 // of constants).  A dependency at a later level could not run first.
+// Without dependencies the level is a plain literal: nothing to check.
 Str rank_value(const Plan& plan) {
-  Str s = "{ let $rank: u32 = " + to_str(plan.args.priority ? plan.args.priority : kUnnumbered) + ";";
+  const Str level = to_str(plan.args.priority ? plan.args.priority : kUnnumbered);
+  if (plan.args.after.empty()) return level;
+  Str s = "{ let $rank: u32 = " + level + ";";
   for (const Dependency& d : plan.args.after) {
     s += "if " + d.prefix + suffixed_hole(d.last, kSuffixRank) + " > $rank { ::core::panic!(" +
          str_literal("`" + d.shown + "` must run before `" + plan.name +
@@ -26,9 +29,12 @@ Str rank_value(const Plan& plan) {
 }
 
 // Each dependency's entry, then the user's function, once: the loader and
-// every dependent call the entry, whichever comes first.
+// every dependent call the entry, whichever comes first.  Loaders run the
+// entries one at a time, from one thread, and so must a runtime of the
+// user's that reads a section of theirs: the done flag only has to tell the
+// second call from the first, not to make a concurrent one wait.
 Str entry_body(const Plan& plan, const Options& opt) {
-  Str s = return_if_done("DONE");
+  Str s = return_if_done("DONE", false);
   for (const Dependency& d : plan.args.after) {
     s += d.prefix + suffixed_hole(d.last, kSuffixEntry) + "();";
   }
@@ -36,11 +42,37 @@ Str entry_body(const Plan& plan, const Options& opt) {
   return s + (opt.trace ? traced("start-up fn", plan, opt, call) : call);
 }
 
+// An `anonymous` function cannot be named in `after`: it needs no rank, no
+// entry of its own and no done flag, as only the loader calls it.  Its
+// registration's entry runs its dependencies' entries and then the
+// function, once where the loader may call the entries again; with
+// dependencies, an unnamed constant makes the compiler check their ranks.
+Str generate_anonymous_fn(const Plan& plan, const Options& opt) {
+  const FnItem& f = plan.item.fn;
+  const Str call = call_user_fn(f) + ";";
+  Str checks;
+  Registration r;
+  r.body = once_block();
+  if (!plan.args.after.empty()) {
+    checks = "const _: u32 = " + rank_value(plan) + ";";
+    for (const Dependency& d : plan.args.after) {
+      r.body += d.prefix + suffixed_hole(d.last, kSuffixEntry) + "();";
+    }
+  }
+  r.body += opt.trace ? traced("start-up fn", plan, opt, call) : call;
+  r.linker_used = true;
+  return guard(Attr::Vorn, plan.args) + reemitted_fn(f, opt) + checks +
+         registration_static(plan, opt, r);
+}
+
 }  // namespace
 
 // The user's function stays in place; beside it, its rank and its entry,
-// a C function that the registration points at.
+// a C function that the registration points at.  The entry's code is the
+// compiler's to place: a dependent may inline it, which changes nothing,
+// as its done flag is one static wherever the code stands.
 Str generate_startup_fn(const Plan& plan, const Options& opt) {
+  if (plan.args.anonymous) return generate_anonymous_fn(plan, opt);
   const FnItem& f = plan.item.fn;
   const Str vis = plan.args.exported ? "pub" : "pub(crate)";
   const Str entry = suffixed_hole(f.name, kSuffixEntry);
@@ -50,7 +82,6 @@ Str generate_startup_fn(const Plan& plan, const Options& opt) {
     @vis@ const @rank@: u32 = @rank_value@;
     #[doc(hidden)]
     #[allow(non_snake_case, deprecated)]
-    #[inline(never)]
     @startup@
     @vis@ extern "C" fn @entry@() { @body@ }
   )rs",

@@ -178,16 +178,29 @@ Str exit_placement(const Options& opt) {
   return placement([](const Target& t) { return t.exit_code; }, opt);
 }
 
-Str return_if_done(const char* flag) {
-  return Str("{ static ") + flag + ": ::core::sync::atomic::AtomicBool = "
-         "::core::sync::atomic::AtomicBool::new(false); "
-         "if ::core::sync::atomic::AtomicBool::swap(&" + flag + ", true, "
-         "::core::sync::atomic::Ordering::Relaxed) { return; } }";
+// Where the target has no read-modify-write on a byte (thumbv6m: no
+// compare-and-swap), a load and a store: the entries run one at a time, so
+// nothing comes between them.  The atomic's names are imported inside the
+// flag's own block, where nothing of the user's stands; its functions are
+// called by path, which no trait of the user's can take over, as it could a
+// method call.
+Str return_if_done(const char* flag, bool swaps) {
+  const Str f = flag;
+  Str s = "{ use ::core::sync::atomic::{AtomicBool, Ordering}; "
+          "static " + f + ": AtomicBool = AtomicBool::new(false); ";
+  const Str swap = "if AtomicBool::swap(&" + f + ", true, Ordering::AcqRel) { return; } ";
+  if (swaps) return s + swap + "}";
+  return s + "#[cfg(target_has_atomic = \"8\")] " + swap +
+         "#[cfg(not(target_has_atomic = \"8\"))] "
+         "if AtomicBool::load(&" + f + ", Ordering::Acquire) { return; } "
+         "#[cfg(not(target_has_atomic = \"8\"))] AtomicBool::store(&" + f +
+         ", true, Ordering::Release); }";
 }
 
+// Every WebAssembly target swaps a byte.
 Str once_block() {
   return "#[cfg(" + any_of([](const Target& t) { return t.entry == Entry::AGAIN; }) + ")] " +
-         return_if_done("ONCE");
+         return_if_done("ONCE", true);
 }
 
 Str cxa_atexit_targets() {

@@ -34,13 +34,18 @@ Str startup_placement(const Options& opt);
 Str exit_placement(const Options& opt);
 
 // A statement that returns from the function the second time it runs:
-// `{ static FLAG: AtomicBool = ...; if FLAG.swap(true, Relaxed) { return; } }`
-// (the flag's name stands inside its own block, out of the function's sight).
-Str return_if_done(const char* flag);
+// `{ use ...::{AtomicBool, Ordering}; static FLAG: AtomicBool = ...;
+//    if AtomicBool::swap(&FLAG, true, Ordering::AcqRel) { return; } }`,
+// and unless every target that keeps it `swaps`, a load and a store where
+// the target has no atomic swap of a byte (the flag's name stands inside
+// its own block, out of the function's sight).  The entries that hold it
+// run one at a time, from one thread.
+Str return_if_done(const char* flag, bool swaps);
 
-// The first statement of an exit function's registration entry, for the
-// rows whose loader may call the entries again: `return_if_done("ONCE")`
-// under `#[cfg(any(<those rows>))]`.
+// The first statement of an exit function's registration entry, and of an
+// `anonymous` start-up function's, for the rows whose loader may call the
+// entries again: `return_if_done("ONCE", true)` under
+// `#[cfg(any(<those rows>))]`.
 Str once_block();
 
 // `any(<the rows whose exit list takes the image's handle>)`: where exit

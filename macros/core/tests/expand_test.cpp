@@ -509,13 +509,34 @@ std::string written(const char* text, const Slots& slots) {
   return s;
 }
 
+// A flag that makes a function return the second time it runs: a swap,
+// or a load and a store where the target has no swap of a byte.
+std::string done_block(const std::string& flag) {
+  return replace_all(R"(
+  {
+      use ::core::sync::atomic::{AtomicBool, Ordering};
+      static FLAG: AtomicBool = AtomicBool::new(false);
+      #[cfg(target_has_atomic = "8")]
+      if AtomicBool::swap(&FLAG, true, Ordering::AcqRel) {
+          return;
+      }
+      #[cfg(not(target_has_atomic = "8"))]
+      if AtomicBool::load(&FLAG, Ordering::Acquire) {
+          return;
+      }
+      #[cfg(not(target_has_atomic = "8"))]
+      AtomicBool::store(&FLAG, true, Ordering::Release);
+  })", "FLAG", flag);
+}
+
 // Each entry's first statement: where the loader may call it again, its
-// work is done the first time only.
+// work is done the first time only (WebAssembly, which always swaps a byte).
 const char* const kOnce = R"(
   #[cfg(__AGAIN__)]
   {
-      static ONCE: ::core::sync::atomic::AtomicBool = ::core::sync::atomic::AtomicBool::new(false);
-      if ::core::sync::atomic::AtomicBool::swap(&ONCE, true, ::core::sync::atomic::Ordering::Relaxed) {
+      use ::core::sync::atomic::{AtomicBool, Ordering};
+      static ONCE: AtomicBool = AtomicBool::new(false);
+      if AtomicBool::swap(&ONCE, true, Ordering::AcqRel) {
           return;
       }
   })";
@@ -529,18 +550,12 @@ const char* const kStartupFn = R"(
   %fn%
   #[doc(hidden)]
   #[allow(non_upper_case_globals, dead_code)]
-  %vis% const %name%___rust_vorn___rank: u32 = { let $rank: u32 = %level%; %checks% $rank };
+  %vis% const %name%___rust_vorn___rank: u32 = %rank%;
   #[doc(hidden)]
   #[allow(non_snake_case, deprecated)]
-  #[inline(never)]
   __STARTUP__
   %vis% extern "C" fn %name%___rust_vorn___entry() {
-      {
-          static DONE: ::core::sync::atomic::AtomicBool = ::core::sync::atomic::AtomicBool::new(false);
-          if ::core::sync::atomic::AtomicBool::swap(&DONE, true, ::core::sync::atomic::Ordering::Relaxed) {
-              return;
-          }
-      }
+      %done%
       %deps%
       %run%
   }
@@ -549,6 +564,27 @@ const char* const kStartupFn = R"(
   #[doc(hidden)]
   __REGISTRATION__
   static %entry%: unsafe extern "C" fn() = %name%___rust_vorn___entry;)";
+
+// An `anonymous` start-up function, which nothing can name: no rank, no
+// entry of its own; the registration's entry calls its dependencies'
+// entries and then the function, and an unnamed constant checks the
+// dependencies' ranks.
+const char* const kStartupAnonymous = R"(
+  const _: () = {
+      __GUARD__
+      %fn%
+      %checks%
+      %used%
+      #[allow(non_upper_case_globals, deprecated)]
+      #[doc(hidden)]
+      __REGISTRATION__
+      static %entry%: unsafe extern "C" fn() = {
+          #[allow(non_snake_case)]
+          __STARTUP__
+          extern "C" fn %entry%() { %once% %deps% %run% }
+          %entry%
+      };
+  };)";
 
 // A start-up static: the run-time crate's storage under the user's name,
 // computed on the first read unless the entry has.
@@ -699,8 +735,10 @@ Slots fn_slots(Attr a, const std::string& fn, const std::string& call, const std
           {"site", kSite},
           {"priority", std::to_string(priority)},
           {"level", std::to_string(priority ? priority : 65536)},
-          {"vis", "pub(crate)"},
+          {"rank", "%level%"},
           {"checks", ""},
+          {"done", done_block("DONE")},
+          {"vis", "pub(crate)"},
           {"deps", ""},
           {"rt", rt}};
 }
@@ -1346,7 +1384,11 @@ TEST(After, CallsTheDependenciesFirstAndChecksTheirRanks) {
     for (bool trace : {false, true}) {
       const Options opt = options(false, false, trace);
       Slots slots = fn_slots(Attr::Vorn, "extern \"C\" fn f() {}", "f()", "f", opt, c.priority);
-      slots = with(with(slots, "deps", c.deps), "checks", c.checks);
+      slots = with(slots, "deps", c.deps);
+      // Only a function with dependencies has checks to make.
+      if (!c.checks.empty()) {
+        slots = with(slots, "rank", "{ let $rank: u32 = %level%; " + c.checks + " $rank }");
+      }
       if (c.exported) slots = with(slots, "vis", "pub");
       EXPECT_TRUE(expands_to(run(Attr::Vorn, "fn f() {}", opt, c.args),
                              written(kStartupFn, slots), asked(Attr::Vorn, opt, c.priority)));
@@ -1381,6 +1423,10 @@ TEST(After, OnlyPathsOnStartUpFunctions) {
       {Attr::Vorn, "fn f() {}", "after = a::<T>::g", kNotAPath},
       {Attr::Vorn, "fn f() {}", "after = a::", kNotAPath},
       {Attr::Vorn, "fn f() {}", "after = $crate", kNotAPath},
+      {Attr::Vorn, "fn f() {}", "after = crate", kNotAPath},
+      {Attr::Vorn, "fn f() {}", "after = self", kNotAPath},
+      {Attr::Vorn, "fn f() {}", "after = super::super", kNotAPath},
+      {Attr::Vorn, "fn f() {}", "after = a::Self", kNotAPath},
       {Attr::Vorn, "fn f() {}", "after(g)", kNotAPath},
       {Attr::Vorn, "fn f() {}", "after = [a, b]", kNotAPath},
       {Attr::Vorn, "fn f() {}", "export = true", "#[vorn] export takes no value"},
@@ -1516,18 +1562,56 @@ TEST(Arguments, WordsTakeNoValueAndEachArgumentComesOnce) {
 
 // `anonymous`: the whole expansion of a function, as it is without it,
 // inside one anonymous const block.
+// A start-up function that nothing can name gets no rank, no entry and no
+// done flag: its registration's entry calls it, once where the loader may
+// call the entries again.
+TEST(Arguments, AnonymousStartupFnIsRegisteredWithoutARankOrAnEntry) {
+  const std::string check =
+      "if a::g___rust_vorn___rank > $rank { ::core::panic!(\"`a::g` must run before `register` "
+      "but has a later priority\"); }";
+  const struct {
+    const char* args;
+    int priority;
+    const char* section;
+    std::string deps, checks;
+  } cases[] = {
+      {"anonymous", 0, "", "", ""},
+      {"priority = early, anonymous, unsafe", 100, "", "", ""},
+      {"anonymous, link_section = \"s\"", 0, "\"s\"", "", ""},
+      {"crate = $crate::rt, $(anonymous)", 0, "", "", ""},
+      {"anonymous, after = a::g, priority = 300", 300, "", "a::g___rust_vorn___entry();",
+       "const _: u32 = { let $rank: u32 = 300; " + check + " $rank };"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args);
+    for (const bool trace : {false, true}) {
+      for (const Options& base : kSwitches) {
+        Options opt = base;
+        opt.trace = trace;
+        Expanded r = run(Attr::Vorn, "unsafe fn register() { go(); }", opt, c.args);
+        EXPECT_TRUE(expands_to(
+            r,
+            written(kStartupAnonymous,
+                    with(with(fn_slots(Attr::Vorn, "unsafe extern \"C\" fn register() { go(); }",
+                                       "unsafe { register() }", "register", opt, c.priority),
+                              "deps", c.deps),
+                         "checks", c.checks)),
+            asked(Attr::Vorn, opt, c.priority, c.section)));
+      }
+    }
+  }
+}
+
+// Everywhere else `anonymous` puts the expansion in a const block.
 TEST(Arguments, AnonymousPutsTheExpansionInAConstBlock) {
   const struct {
     Attr attr;
     const char* args;
     const char* plain;  // the same expansion without `anonymous`
   } cases[] = {
-      {Attr::Vorn, "anonymous", ""},
       {Attr::Kesh, "anonymous", ""},
-      {Attr::Vorn, "priority = early, anonymous, unsafe", "priority = early"},
       {Attr::Kesh, "$(anonymous), priority = 200", "priority = 200"},
-      {Attr::Vorn, "anonymous, link_section = \"s\"", "link_section = \"s\""},
-      {Attr::Vorn, "crate = $crate::rt, anonymous", "crate = $crate::rt"},
+      {Attr::Kesh, "crate = $crate::rt, anonymous", "crate = $crate::rt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(vorn::attr_name(c.attr)) + "(" + c.args + ")");

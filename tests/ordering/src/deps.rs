@@ -1,7 +1,7 @@
 //! Start-up functions ordered by dependency, declared here so that link
 //! order alone would run each dependent first: a chain, a diamond, a
-//! dependency in the library crate, and dependencies within one priority
-//! level.  Each notes its name in `ordering_log::AFTER`; `main` checks
+//! dependency in the library crate, dependencies within one priority level,
+//! and two `anonymous` functions of one name, as a registry writes them.  Each notes its name in `ordering_log::AFTER`; `main` checks
 //! every edge.
 
 use vorn::vorn;
@@ -21,7 +21,19 @@ pub const EDGES: &[(&str, &str)] = &[
     ("lib exported", "uses lib"),
     ("level 150 first", "level 150 second"),
     ("level 101", "level 150 first"),
+    ("chain 3", "registry a"),
+    ("diamond top", "registry b"),
 ];
+
+#[vorn(anonymous, after = chain_3)]
+fn register() {
+    ran("registry a");
+}
+
+#[vorn(anonymous, after = diamond_top)]
+fn register() {
+    ran("registry b");
+}
 
 #[vorn(after = chain_2)]
 fn chain_3() {

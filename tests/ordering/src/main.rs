@@ -62,7 +62,7 @@ fn main() {
     for (dependency, dependent) in deps::EDGES {
         assert!(at(dependency) < at(dependent), "{dependency} before {dependent}: {after:?}");
     }
-    assert_eq!(after.len(), 12, "{after:?}");
+    assert_eq!(after.len(), 14, "{after:?}");
     assert_eq!(after[..3], ["level 101", "level 150 first", "level 150 second"], "{after:?}");
     say("start-up order ok");
     if std::env::args().nth(1).as_deref() == Some("exit") {

@@ -688,6 +688,40 @@
 //! # fn main() {}
 //! ```
 //!
+//! A misspelt name fails the same way, and the compiler's suggestion is the
+//! hidden name: `after = open_logg` gets "cannot find value
+//! `open_logg___rust_vorn___rank` in this scope" with "a constant with a
+//! similar name exists" and a fix that writes `open_log___rust_vorn___rank`.
+//! Write the function's own name, `after = open_log`, never a
+//! `___rust_vorn___` name: those are vorn's own, not part of its API.
+//!
+//! ```compile_fail,E0425
+//! #[vorn::vorn]
+//! fn open_log() {}
+//!
+//! #[vorn::vorn(after = open_logg)] // write `after = open_log`
+//! fn serve() {}
+//! # fn main() {}
+//! ```
+//!
+//! A name that a `use` brought in does not reach the function: the compiler
+//! says "cannot find value `open_log___rust_vorn___rank` in this scope" and
+//! offers to import that hidden name. Write the path to where the function is
+//! defined instead, and drop the `use`:
+//!
+//! ```compile_fail,E0425
+//! #[vorn::vorn]
+//! fn open_log() {}
+//!
+//! mod server {
+//!     use super::open_log;
+//!
+//!     #[vorn::vorn(after = open_log)] // write `after = super::open_log`
+//!     fn serve() {}
+//! }
+//! # fn main() {}
+//! ```
+//!
 //! A cycle fails with E0391, "cycle detected when simplifying constant for the
 //! type system `a___rust_vorn___rank`", at the `after =` paths: break it.
 //!

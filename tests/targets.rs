@@ -241,7 +241,7 @@ fn expected_placements(family: &Family, priority: bool) -> Vec<(String, String)>
         let name = item.registration();
         let section = match (&item.place, family.ordered.as_deref()) {
             (Place::Own(section), _) => section.to_string(),
-            // No section where the target is not supported.
+            // Not compared where the target is not supported.
             _ if !family.supported => continue,
             (Place::Target(n), Some(prefix)) if priority => format!("{prefix}{n:05}"),
             _ => family.section.clone(),
@@ -453,7 +453,15 @@ fn check(family: &Family, priority: bool, out: &Output) -> Vec<String> {
     let text = &out.stdout;
 
     let got = placements(text);
-    let pairs: Vec<(String, String)> = got.iter().map(|(s, i, _)| (s.clone(), i.clone())).collect();
+    // Behind the guard, the registration's attributes are written for the
+    // supported targets only: where the guard fires, only a section of the
+    // user's has a say.
+    let own = |s: &str| ITEMS.iter().any(|i| matches!(i.place, Place::Own(o) if o == s));
+    let pairs: Vec<(String, String)> = got
+        .iter()
+        .filter(|(s, _, _)| family.supported || own(s))
+        .map(|(s, i, _)| (s.clone(), i.clone()))
+        .collect();
     let want = expected_placements(family, priority);
     if pairs != want {
         wrong.push(format!("link sections:\n    got  {pairs:?}\n    want {want:?}"));

@@ -11,7 +11,7 @@ namespace {
 // UNPLACED the section of code left where the compiler puts it.
 enum class Group : std::uint8_t {
   ALONE,
-#define VORN_GROUP(name) name,
+#define VORN_GROUP(name, within) name,
 #include "targets.def"
 };
 enum class Exit : std::uint8_t { ATEXIT, CXA_ATEXIT, NO_EXIT };
@@ -32,6 +32,24 @@ struct Order {
   const char* refusal = nullptr;
   constexpr Order(const char* sorted) : prefix(sorted) {}  // NOLINT: a row names either
   constexpr Order(LinkOrder link_order) : refusal(link_order.words) {}  // NOLINT
+};
+
+// A group's WITHIN: how it is written behind the guard.
+enum class Form : std::uint8_t { ROWS, OTHERS, PREDICATE };
+struct Within {
+  Form form;
+  const char* predicate = nullptr;
+  constexpr Within(Form f) : form(f) {}  // NOLINT: a group names a word ...
+  constexpr Within(const char* p) : form(Form::PREDICATE), predicate(p) {}  // NOLINT: ... or one
+};
+constexpr Within ROWS = Form::ROWS;
+constexpr Within OTHERS = Form::OTHERS;
+
+// By Group: ALONE's rows are written each as itself.
+constexpr Within kWithin[] = {
+    ROWS,
+#define VORN_GROUP(name, within) within,
+#include "targets.def"
 };
 
 struct Target {
@@ -78,7 +96,8 @@ constexpr bool rows_agree() {
 static_assert(rows_agree(), "targets.def: rows of a group share a section and an order, and "
                             "only ATEXIT rows place exit functions");
 
-// `any(<the predicates of the rows that keep(row) selects>)`
+// `any(<the predicates of the rows that keep(row) selects>)`, for the
+// guard, which must name every row.
 template <class Keep>
 Str any_of(Keep keep) {
   Str s = "any(";
@@ -92,6 +111,46 @@ Str any_of(Keep keep) {
   return s + ")";
 }
 
+// A predicate of the rows that keep(row) selects, for a block behind the
+// guard, where every target is one of some row's: a group whose rows are
+// all selected and that has a predicate of its own is written as that
+// predicate; one term stands without `any(...)`.
+template <class Keep>
+Str within(Keep keep) {
+  Str s;
+  std::size_t terms = 0;
+  for (std::size_t i = 0; i < kTargetCount; ++i) {
+    const Target& t = kTargets[i];
+    if (!keep(t)) continue;
+    const Within& w = kWithin[static_cast<std::size_t>(t.group)];
+    bool whole = t.group != Group::ALONE && w.form == Form::PREDICATE;
+    bool written = false;  // by an earlier row of its group
+    for (std::size_t j = 0; j < kTargetCount && whole; ++j) {
+      if (kTargets[j].group != t.group) continue;
+      whole = keep(kTargets[j]);
+      written |= j < i;
+    }
+    if (whole && written) continue;
+    if (terms++) s += ", ";
+    s += whole ? w.predicate : t.predicate;
+  }
+  return terms == 1 ? s : "any(" + s + ")";
+}
+
+// A group's predicate behind the guard.
+Str group_within(Group g) {
+  const auto in_group = [g](const Target& t) { return t.group == g; };
+  switch (kWithin[static_cast<std::size_t>(g)].form) {
+    case Form::OTHERS:
+      return "not(" + within([g](const Target& t) { return t.group != g; }) + ")";
+    case Form::PREDICATE:
+      return within(in_group);
+    case Form::ROWS:
+      break;
+  }
+  return any_of(in_group);
+}
+
 // emit(value, any(<the rows that have it>)) for each value of field(row)
 // but nullptr, in the order of the first row with each.
 template <class Field, class Emit>
@@ -101,7 +160,7 @@ void each_value(Field field, Emit emit) {
     bool seen = !value;
     for (std::size_t j = 0; j < i && !seen; ++j) seen = same(field(kTargets[j]), value);
     if (seen) continue;
-    emit(value, any_of([&](const Target& t) { return same(field(t), value); }));
+    emit(value, within([&](const Target& t) { return same(field(t), value); }));
   }
 }
 
@@ -143,9 +202,7 @@ Str registration_block(const Args& args, const Options& opt) {
       stood_for |= kTargets[j].group == t.group;
     }
     if (stood_for) continue;
-    const Str predicate = t.group == Group::ALONE
-                              ? Str(t.predicate)
-                              : any_of([&](const Target& u) { return u.group == t.group; });
+    const Str predicate = t.group == Group::ALONE ? Str(t.predicate) : group_within(t.group);
     const bool sorted = args.priority != 0 && t.order.prefix;
     if (!s.empty()) s += ' ';
     s += section_where(predicate, sorted ? t.order.prefix + digits : Str(t.section),
@@ -199,12 +256,12 @@ Str return_if_done(const char* flag, bool swaps) {
 
 // Every WebAssembly target swaps a byte.
 Str once_block() {
-  return "#[cfg(" + any_of([](const Target& t) { return t.entry == Entry::AGAIN; }) + ")] " +
+  return "#[cfg(" + within([](const Target& t) { return t.entry == Entry::AGAIN; }) + ")] " +
          return_if_done("ONCE", true);
 }
 
 Str cxa_atexit_targets() {
-  return any_of([](const Target& t) { return t.exit == Exit::CXA_ATEXIT; });
+  return within([](const Target& t) { return t.exit == Exit::CXA_ATEXIT; });
 }
 
 }  // namespace vorn

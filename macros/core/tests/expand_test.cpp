@@ -59,6 +59,22 @@ struct Row {
   const char* entry;
 };
 
+// A group's WITHIN: ROWS, OTHERS or a predicate of its own.
+struct Within {
+  const char* predicate;
+  Within(const char* p) : predicate(p) {}  // NOLINT
+};
+struct GroupRow {
+  const char* name;
+  Within within;
+};
+const char* const ROWS = "ROWS";
+const char* const OTHERS = "OTHERS";
+const GroupRow kGroups[] = {
+#define VORN_GROUP(name, within) {#name, within},
+#include "targets.def"
+};
+
 const Row kRows[] = {
 #define VORN_TARGET(predicate, group, section, order, startup_code, exit_code, exit, entry) \
   {predicate, #group, section, order, startup_code, exit_code, #exit, #entry},
@@ -144,11 +160,47 @@ std::vector<std::string> rows_where(Keep keep) {
   return list;
 }
 
-std::string joined(const std::vector<std::string>& v) {
+// The group's own predicate, if targets.def gives one; OTHERS: "OTHERS".
+const char* group_predicate(const char* group) {
+  for (const GroupRow& g : kGroups) {
+    if (!std::strcmp(g.name, group))
+      return g.within.predicate == ROWS ? nullptr : g.within.predicate;
+  }
+  return nullptr;
+}
+
+// The terms of a predicate behind the guard for the rows that `keep`
+// selects: each row's predicate, but a group with a predicate of its own
+// whose rows are all selected is that predicate, once, at its first row.
+template <class Keep>
+std::vector<std::string> behind_guard(Keep keep) {
+  std::vector<std::string> list;
+  std::vector<std::string> written;
+  for (const Row& r : kRows) {
+    if (!keep(r)) continue;
+    const char* own = group_predicate(r.group);
+    bool whole = own && own != OTHERS;
+    for (const Row& u : kRows) whole &= std::strcmp(u.group, r.group) || keep(u);
+    if (!whole) {
+      list.push_back(normal(r.predicate));
+      continue;
+    }
+    bool again = false;
+    for (const std::string& g : written) again |= g == r.group;
+    if (again) continue;
+    written.push_back(r.group);
+    list.push_back(normal(own));
+  }
+  return list;
+}
+
+std::string joined_by(const std::vector<std::string>& v, const char* between) {
   std::string s;
-  for (const std::string& p : v) s += (s.empty() ? "" : " | ") + p;
+  for (const std::string& p : v) s += (s.empty() ? "" : between) + p;
   return s;
 }
+
+std::string joined(const std::vector<std::string>& v) { return joined_by(v, " | "); }
 
 // `link_section = LITERAL`, spelled `unsafe(link_section = LITERAL)` exactly
 // when the options ask for the 2024 spellings; the literal's text.
@@ -213,12 +265,20 @@ std::string joined(const std::vector<std::string>& v) {
     // with the rest of its group.
     const Row& first = kRows[next_row];
     const std::string group = first.group;
+    // Behind the guard a group is written as targets.def says.
+    const auto in_it = [&](const Row& r) {
+      return &r == &first || (group != "ALONE" && r.group == group);
+    };
+    for (std::size_t i = next_row; i < rows; ++i) covered[i] = covered[i] || in_it(kRows[i]);
+    const char* own = group == "ALONE" ? nullptr : group_predicate(first.group);
     std::vector<std::string> want;
-    for (std::size_t i = next_row; i < rows; ++i) {
-      if (i == next_row || (group != "ALONE" && kRows[i].group == group)) {
-        want.push_back(normal(kRows[i].predicate));
-        covered[i] = true;
-      }
+    if (own == OTHERS) {
+      const std::vector<std::string> others = behind_guard([&](const Row& r) { return !in_it(r); });
+      want.push_back(normal(("not(" + (others.size() == 1 ? others[0] : "any(" + joined_by(others, ", ") + ")") + ")").c_str()));
+    } else if (own) {
+      want.push_back(normal(own));
+    } else {
+      want = rows_where(in_it);
     }
     if (where != want)
       return ::testing::AssertionFailure() << "an attribute for `" << joined(where)
@@ -284,7 +344,8 @@ std::string joined(const std::vector<std::string>& v) {
       for (const std::string& w : seen) again |= w == words;
       if (again) continue;
       seen.push_back(words);
-      ok = refusal(c, rows_where([&](const Row& r) {
+      // Behind the refusal of every other target.
+      ok = refusal(c, behind_guard([&](const Row& r) {
                      return r.order.link_order && words == r.order.link_order;
                    }),
                    "#[" + name + "(priority)] is not supported on " + words, false);
@@ -315,7 +376,7 @@ std::string joined(const std::vector<std::string>& v) {
     std::string literal;
     ::testing::AssertionResult ok = placed(c, asked.opt, where, literal);
     if (!ok) return ok;
-    const std::vector<std::string> want = rows_where([&](const Row& r) {
+    const std::vector<std::string> want = behind_guard([&](const Row& r) {
       const char* own = exit ? r.exit_code : r.startup_code;
       return own && s == own;
     });
@@ -330,13 +391,13 @@ std::string joined(const std::vector<std::string>& v) {
   return ::testing::AssertionSuccess();
 }
 
-// A predicate of the rows that `keep` selects.
+// A predicate of the rows that `keep` selects, behind the guard.
 template <class Keep>
 ::testing::AssertionResult predicate_of(Cur c, Keep keep) {
-  const std::vector<std::string> want = rows_where(keep);
+  const std::vector<std::string> want = behind_guard(keep);
   if (want.empty()) return ::testing::AssertionFailure() << "no row";
   Cur any = c, inside{c.ts, 0, 0};
-  if (!(any.word("any") && any.group(vorn::Delim::Paren, inside) && any.done()))
+  if (want.size() > 1 && !(any.word("any") && any.group(vorn::Delim::Paren, inside) && any.done()))
     return ::testing::AssertionFailure() << "not an any(...): `" << printed(c.ts, c.pos, c.end)
                                          << "`";
   if (predicates(c) != want)

@@ -472,7 +472,11 @@ fn check(family: &Family, priority: bool, out: &Output) -> Vec<String> {
 
     let flat = text.split_whitespace().collect::<Vec<_>>().join(" ");
     let flat = without_placements(&flat);
-    for form in expected_forms(family, priority) {
+    // Where the guard fires, the blocks behind it may name the target as
+    // one of the rows' (a WebAssembly target has the once-flags): the build
+    // stops at the guard's error either way.
+    let forms = if family.supported { expected_forms(family, priority) } else { Vec::new() };
+    for form in forms {
         if !flat.contains(&form) {
             wrong.push(format!("`{form}` is missing"));
         }
@@ -491,7 +495,7 @@ fn check(family: &Family, priority: bool, out: &Output) -> Vec<String> {
     // On the entries of exit functions; a start-up function's entry has its
     // done flag everywhere, and a static's entry only reads the static.
     let flagged = ITEMS.iter().filter(|item| item.kind == Kind::Exit).count();
-    if once != if family.wasm { flagged } else { 0 } {
+    if family.supported && once != if family.wasm { flagged } else { 0 } {
         wrong.push(format!("{once} once-flags"));
     }
 

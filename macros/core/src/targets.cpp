@@ -18,6 +18,9 @@ enum class Exit : std::uint8_t { ATEXIT, CXA_ATEXIT, NO_EXIT };
 enum class Entry : std::uint8_t { ONCE, AGAIN };
 constexpr const char* UNPLACED = nullptr;
 
+// The most rows a VORN_WITHIN lists.
+constexpr std::size_t kMaxRows = 8;
+
 // A VORN_LINK_ORDER: the last words of the refusal of a priority.
 struct LinkOrder {
   const char* words;
@@ -34,21 +37,26 @@ struct Order {
   constexpr Order(LinkOrder link_order) : refusal(link_order.words) {}  // NOLINT
 };
 
-// A group's WITHIN: how it is written behind the guard.
-enum class Form : std::uint8_t { ROWS, OTHERS, PREDICATE };
-struct Within {
-  Form form;
-  const char* predicate = nullptr;
-  constexpr Within(Form f) : form(f) {}  // NOLINT: a group names a word ...
-  constexpr Within(const char* p) : form(Form::PREDICATE), predicate(p) {}  // NOLINT: ... or one
-};
-constexpr Within ROWS = Form::ROWS;
-constexpr Within OTHERS = Form::OTHERS;
+// A group's FORM: how the registration's attribute names its rows.
+enum class Form : std::uint8_t { ROWS, OTHERS };
+constexpr Form ROWS = Form::ROWS;
+constexpr Form OTHERS = Form::OTHERS;
 
 // By Group: ALONE's rows are written each as itself.
-constexpr Within kWithin[] = {
+constexpr Form kForm[] = {
     ROWS,
-#define VORN_GROUP(name, within) within,
+#define VORN_GROUP(name, form) form,
+#include "targets.def"
+};
+
+// A VORN_WITHIN: its predicate and the predicates of its rows.
+struct Within {
+  const char* predicate;
+  const char* rows[kMaxRows];
+};
+
+constexpr Within kWithin[] = {
+#define VORN_WITHIN(predicate, ...) {predicate, {__VA_ARGS__}},
 #include "targets.def"
 };
 
@@ -134,24 +142,39 @@ constexpr void any_of(Out& out, Keep keep) {
   out += ')';
 }
 
+// Row t is one of w's.
+constexpr bool listed(const Within& w, const Target& t) {
+  for (const char* row : w.rows) {
+    if (row && same(row, t.predicate)) return true;
+  }
+  return false;
+}
+
 // The rows that keep(row) selects, for a block behind the guard, where
 // every target is one of some row's: calls term(predicate) for each term,
-// a group whose rows are all selected and that has a predicate of its own
-// being that predicate, once.
+// in the order of the rows, a VORN_WITHIN whose rows are all selected being
+// its predicate, once, at its first row.
 template <class Keep, class Term>
 constexpr void each_term(Keep keep, Term term) {
   for (std::size_t i = 0; i < kTargetCount; ++i) {
     const Target& t = kTargets[i];
     if (!keep(t)) continue;
-    const Within& w = kWithin[static_cast<std::size_t>(t.group)];
-    bool whole = t.group != Group::ALONE && w.form == Form::PREDICATE;
-    bool written = false;  // by an earlier row of its group
-    for (std::size_t j = 0; j < kTargetCount && whole; ++j) {
-      if (kTargets[j].group != t.group) continue;
-      whole = keep(kTargets[j]);
-      written |= j < i;
+    const char* predicate = t.predicate;
+    bool written = false;  // at an earlier row of the VORN_WITHIN
+    for (const Within& w : kWithin) {
+      if (!listed(w, t)) continue;
+      bool whole = true, first = true;
+      for (std::size_t j = 0; j < kTargetCount; ++j) {
+        if (!listed(w, kTargets[j])) continue;
+        whole = whole && keep(kTargets[j]);
+        first = first && j >= i;
+      }
+      if (!whole) continue;
+      predicate = w.predicate;
+      written = !first;
+      break;
     }
-    if (!(whole && written)) term(whole ? w.predicate : t.predicate);
+    if (!written) term(predicate);
   }
 }
 
@@ -173,21 +196,28 @@ constexpr void within(Out& out, Keep keep) {
 // A group's predicate behind the guard.
 template <class Out>
 constexpr void group_within(Out& out, Group g) {
-  const auto in_group = [g](const Target& t) { return t.group == g; };
-  switch (kWithin[static_cast<std::size_t>(g)].form) {
-    case Form::OTHERS:
-      out += "not(";
-      within(out, [g](const Target& t) { return t.group != g; });
-      out += ')';
-      return;
-    case Form::PREDICATE:
-      within(out, in_group);
-      return;
-    case Form::ROWS:
-      break;
+  if (kForm[static_cast<std::size_t>(g)] == Form::OTHERS) {
+    out += "not(";
+    within(out, [g](const Target& t) { return t.group != g; });
+    out += ')';
+  } else {
+    within(out, [g](const Target& t) { return t.group == g; });
   }
-  any_of(out, in_group);
 }
+
+// What each_term takes for granted: every row a VORN_WITHIN lists is a
+// row of the table.
+constexpr bool withins_name_rows() {
+  for (const Within& w : kWithin) {
+    for (const char* row : w.rows) {
+      bool found = !row;
+      for (const Target& t : kTargets) found = found || same(row, t.predicate);
+      if (!found) return false;
+    }
+  }
+  return true;
+}
+static_assert(withins_name_rows(), "targets.def: a VORN_WITHIN lists a row that is not in the table");
 
 // emit(value, keep) for each value of field(row) but nullptr, in the order
 // of the first row with each; keep selects the rows that have it.

@@ -59,19 +59,22 @@ struct Row {
   const char* entry;
 };
 
-// A group's WITHIN: ROWS, OTHERS or a predicate of its own.
-struct Within {
-  const char* predicate;
-  Within(const char* p) : predicate(p) {}  // NOLINT
-};
+// A group's FORM, and the VORN_WITHINs: a predicate and the rows it stands
+// for behind the guard.
 struct GroupRow {
   const char* name;
-  Within within;
+  bool others;  // FORM is OTHERS
 };
-const char* const ROWS = "ROWS";
-const char* const OTHERS = "OTHERS";
 const GroupRow kGroups[] = {
-#define VORN_GROUP(name, within) {#name, within},
+#define VORN_GROUP(name, form) {#name, std::string(#form) == "OTHERS"},
+#include "targets.def"
+};
+struct WithinRow {
+  const char* predicate;
+  std::vector<std::string> rows;
+};
+const WithinRow kWithins[] = {
+#define VORN_WITHIN(predicate, ...) {predicate, {__VA_ARGS__}},
 #include "targets.def"
 };
 
@@ -160,36 +163,45 @@ std::vector<std::string> rows_where(Keep keep) {
   return list;
 }
 
-// The group's own predicate, if targets.def gives one; OTHERS: "OTHERS".
-const char* group_predicate(const char* group) {
+bool others_form(const std::string& group) {
   for (const GroupRow& g : kGroups) {
-    if (!std::strcmp(g.name, group))
-      return g.within.predicate == ROWS ? nullptr : g.within.predicate;
+    if (group == g.name) return g.others;
   }
-  return nullptr;
+  return false;
 }
 
 // The terms of a predicate behind the guard for the rows that `keep`
-// selects: each row's predicate, but a group with a predicate of its own
-// whose rows are all selected is that predicate, once, at its first row.
+// selects: each row's predicate, but the rows of a VORN_WITHIN, all
+// selected, are its predicate, once, where the first of them stands.
 template <class Keep>
 std::vector<std::string> behind_guard(Keep keep) {
   std::vector<std::string> list;
-  std::vector<std::string> written;
+  std::vector<const WithinRow*> written;
   for (const Row& r : kRows) {
     if (!keep(r)) continue;
-    const char* own = group_predicate(r.group);
-    bool whole = own && own != OTHERS;
-    for (const Row& u : kRows) whole &= std::strcmp(u.group, r.group) || keep(u);
-    if (!whole) {
+    const WithinRow* by = nullptr;
+    for (const WithinRow& w : kWithins) {
+      bool lists = false, whole = true;
+      for (const Row& u : kRows) {
+        bool in = false;
+        for (const std::string& p : w.rows) in |= p == u.predicate;
+        if (in && !keep(u)) whole = false;
+        if (&u == &r) lists = in;
+      }
+      if (lists && whole) {
+        by = &w;
+        break;
+      }
+    }
+    if (!by) {
       list.push_back(normal(r.predicate));
       continue;
     }
     bool again = false;
-    for (const std::string& g : written) again |= g == r.group;
+    for (const WithinRow* w : written) again |= w == by;
     if (again) continue;
-    written.push_back(r.group);
-    list.push_back(normal(own));
+    written.push_back(by);
+    list.push_back(normal(by->predicate));
   }
   return list;
 }
@@ -270,15 +282,15 @@ std::string joined(const std::vector<std::string>& v) { return joined_by(v, " | 
       return &r == &first || (group != "ALONE" && r.group == group);
     };
     for (std::size_t i = next_row; i < rows; ++i) covered[i] = covered[i] || in_it(kRows[i]);
-    const char* own = group == "ALONE" ? nullptr : group_predicate(first.group);
+    const auto any_of = [](const std::vector<std::string>& terms) {
+      return terms.size() == 1 ? terms[0] : "any(" + joined_by(terms, ", ") + ")";
+    };
     std::vector<std::string> want;
-    if (own == OTHERS) {
-      const std::vector<std::string> others = behind_guard([&](const Row& r) { return !in_it(r); });
-      want.push_back(normal(("not(" + (others.size() == 1 ? others[0] : "any(" + joined_by(others, ", ") + ")") + ")").c_str()));
-    } else if (own) {
-      want.push_back(normal(own));
+    if (group != "ALONE" && others_form(group)) {
+      const auto outside = [&](const Row& r) { return !in_it(r); };
+      want.push_back(normal(("not(" + any_of(behind_guard(outside)) + ")").c_str()));
     } else {
-      want = rows_where(in_it);
+      want = behind_guard(in_it);
     }
     if (where != want)
       return ::testing::AssertionFailure() << "an attribute for `" << joined(where)

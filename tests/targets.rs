@@ -241,7 +241,7 @@ fn expected_placements(family: &Family, priority: bool) -> Vec<(String, String)>
         let name = item.registration();
         let section = match (&item.place, family.ordered.as_deref()) {
             (Place::Own(section), _) => section.to_string(),
-            // No section where the target is not supported.
+            // Not compared where the target is not supported.
             _ if !family.supported => continue,
             (Place::Target(n), Some(prefix)) if priority => format!("{prefix}{n:05}"),
             _ => family.section.clone(),
@@ -453,7 +453,15 @@ fn check(family: &Family, priority: bool, out: &Output) -> Vec<String> {
     let text = &out.stdout;
 
     let got = placements(text);
-    let pairs: Vec<(String, String)> = got.iter().map(|(s, i, _)| (s.clone(), i.clone())).collect();
+    // Behind the guard, the registration's attributes are written for the
+    // supported targets only: where the guard fires, only a section of the
+    // user's has a say.
+    let own = |s: &str| ITEMS.iter().any(|i| matches!(i.place, Place::Own(o) if o == s));
+    let pairs: Vec<(String, String)> = got
+        .iter()
+        .filter(|(s, _, _)| family.supported || own(s))
+        .map(|(s, i, _)| (s.clone(), i.clone()))
+        .collect();
     let want = expected_placements(family, priority);
     if pairs != want {
         wrong.push(format!("link sections:\n    got  {pairs:?}\n    want {want:?}"));
@@ -464,7 +472,11 @@ fn check(family: &Family, priority: bool, out: &Output) -> Vec<String> {
 
     let flat = text.split_whitespace().collect::<Vec<_>>().join(" ");
     let flat = without_placements(&flat);
-    for form in expected_forms(family, priority) {
+    // Where the guard fires, the blocks behind it may name the target as
+    // one of the rows' (a WebAssembly target has the once-flags): the build
+    // stops at the guard's error either way.
+    let forms = if family.supported { expected_forms(family, priority) } else { Vec::new() };
+    for form in forms {
         if !flat.contains(&form) {
             wrong.push(format!("`{form}` is missing"));
         }
@@ -483,7 +495,7 @@ fn check(family: &Family, priority: bool, out: &Output) -> Vec<String> {
     // On the entries of exit functions; a start-up function's entry has its
     // done flag everywhere, and a static's entry only reads the static.
     let flagged = ITEMS.iter().filter(|item| item.kind == Kind::Exit).count();
-    if once != if family.wasm { flagged } else { 0 } {
+    if family.supported && once != if family.wasm { flagged } else { 0 } {
         wrong.push(format!("{once} once-flags"));
     }
 

@@ -520,6 +520,40 @@ impl Level {
     }
 }
 
+/// A run of nothing but blanks, `()` and `;`, as the trees the compiler would
+/// lex from it (call-site spans, each `;` alone), pushed to `trees`; false for
+/// any other run, which is left to the compiler.  Between holes such runs
+/// are common (a call's empty arguments, a statement's end), and a call
+/// of `from_str` costs more than the trees.
+fn short_run(run: &str, trees: &mut Vec<TokenTree>) -> bool {
+    let bytes = run.as_bytes();
+    if !bytes.iter().all(|&b| matches!(b, b'(' | b')' | b';') || b.is_ascii_whitespace()) {
+        return false;
+    }
+    let kept = trees.len();
+    let mut i = 0;
+    while i < bytes.len() {
+        match bytes[i] {
+            b'(' if bytes.get(i + 1) == Some(&b')') => {
+                trees
+                    .push(TokenTree::Group(Group::new(Delimiter::Parenthesis, TokenStream::new())));
+                i += 2;
+            }
+            // Lexed, a `;` before another is joint.
+            b';' if bytes.get(i + 1) != Some(&b';') => {
+                trees.push(TokenTree::Punct(Punct::new(';', Spacing::Alone)));
+                i += 1;
+            }
+            b if b.is_ascii_whitespace() => i += 1,
+            _ => {
+                trees.truncate(kept);
+                return false;
+            }
+        }
+    }
+    true
+}
+
 /// The template with its holes filled: every run of text between holes
 /// lexed by the compiler in one call, each group that holds a hole built
 /// from its runs and holes, the user's trees put in as they came.
@@ -529,7 +563,7 @@ fn fill(text: &str, flat: &RecordedStream, args: &RecordedStream) -> Result<Toke
         let level = levels.last_mut().expect("the outermost level stays until the end");
         match segment {
             Segment::Run(run) => {
-                if !run.bytes().all(|b| b.is_ascii_whitespace()) {
+                if !short_run(run, &mut level.trees) {
                     let lexed = TokenStream::from_str(run)
                         .map_err(|_| format!("the expansion does not lex: {}", text))?;
                     level.stream(lexed);

@@ -11,12 +11,15 @@ namespace {
 // UNPLACED the section of code left where the compiler puts it.
 enum class Group : std::uint8_t {
   ALONE,
-#define VORN_GROUP(name) name,
+#define VORN_GROUP(name, within) name,
 #include "targets.def"
 };
 enum class Exit : std::uint8_t { ATEXIT, CXA_ATEXIT, NO_EXIT };
 enum class Entry : std::uint8_t { ONCE, AGAIN };
 constexpr const char* UNPLACED = nullptr;
+
+// The most rows a VORN_WITHIN lists.
+constexpr std::size_t kMaxRows = 8;
 
 // A VORN_LINK_ORDER: the last words of the refusal of a priority.
 struct LinkOrder {
@@ -32,6 +35,29 @@ struct Order {
   const char* refusal = nullptr;
   constexpr Order(const char* sorted) : prefix(sorted) {}  // NOLINT: a row names either
   constexpr Order(LinkOrder link_order) : refusal(link_order.words) {}  // NOLINT
+};
+
+// A group's FORM: how the registration's attribute names its rows.
+enum class Form : std::uint8_t { ROWS, OTHERS };
+constexpr Form ROWS = Form::ROWS;
+constexpr Form OTHERS = Form::OTHERS;
+
+// By Group: ALONE's rows are written each as itself.
+constexpr Form kForm[] = {
+    ROWS,
+#define VORN_GROUP(name, form) form,
+#include "targets.def"
+};
+
+// A VORN_WITHIN: its predicate and the predicates of its rows.
+struct Within {
+  const char* predicate;
+  const char* rows[kMaxRows];
+};
+
+constexpr Within kWithin[] = {
+#define VORN_WITHIN(predicate, ...) {predicate, {__VA_ARGS__}},
+#include "targets.def"
 };
 
 struct Target {
@@ -78,64 +104,181 @@ constexpr bool rows_agree() {
 static_assert(rows_agree(), "targets.def: rows of a group share a section and an order, and "
                             "only ATEXIT rows place exit functions");
 
-// `any(<the predicates of the rows that keep(row) selects>)`
-template <class Keep>
-Str any_of(Keep keep) {
-  Str s = "any(";
+// The blocks are written to an `Out`: a Str, or a Text at compile time.
+// Every block for an item without a priority is the same in every call
+// with the same options, so those are written once, by the compiler, into
+// the tables at the end; a debug build of the engine, which is what users
+// compile, would pay for each append in every call.
+
+// A text of fewer than N bytes, written at compile time: a block that
+// outgrows it does not compile.
+template <std::size_t N>
+struct Text {
+  char bytes[N] = {};
+  std::size_t size = 0;
+  constexpr Text& operator+=(const char* s) {
+    while (*s) bytes[size++] = *s++;
+    return *this;
+  }
+  constexpr Text& operator+=(char c) {
+    bytes[size++] = c;
+    return *this;
+  }
+  Str str() const { return Str(bytes, size); }
+};
+
+// `any(<the predicates of the rows that keep(row) selects>)`, for the
+// guard, which must name every row.
+template <class Out, class Keep>
+constexpr void any_of(Out& out, Keep keep) {
+  out += "any(";
   bool first = true;
   for (const Target& t : kTargets) {
     if (!keep(t)) continue;
-    if (!first) s += ", ";
-    s += t.predicate;
+    if (!first) out += ", ";
+    out += t.predicate;
     first = false;
   }
-  return s + ")";
+  out += ')';
 }
 
-// emit(value, any(<the rows that have it>)) for each value of field(row)
-// but nullptr, in the order of the first row with each.
+// Row t is one of w's.
+constexpr bool listed(const Within& w, const Target& t) {
+  for (const char* row : w.rows) {
+    if (row && same(row, t.predicate)) return true;
+  }
+  return false;
+}
+
+// The rows that keep(row) selects, for a block behind the guard, where
+// every target is one of some row's: calls term(predicate) for each term,
+// in the order of the rows, a VORN_WITHIN whose rows are all selected being
+// its predicate, once, at its first row.
+template <class Keep, class Term>
+constexpr void each_term(Keep keep, Term term) {
+  for (std::size_t i = 0; i < kTargetCount; ++i) {
+    const Target& t = kTargets[i];
+    if (!keep(t)) continue;
+    const char* predicate = t.predicate;
+    bool written = false;  // at an earlier row of the VORN_WITHIN
+    for (const Within& w : kWithin) {
+      if (!listed(w, t)) continue;
+      bool whole = true, first = true;
+      for (std::size_t j = 0; j < kTargetCount; ++j) {
+        if (!listed(w, kTargets[j])) continue;
+        whole = whole && keep(kTargets[j]);
+        first = first && j >= i;
+      }
+      if (!whole) continue;
+      predicate = w.predicate;
+      written = !first;
+      break;
+    }
+    if (!written) term(predicate);
+  }
+}
+
+// A predicate of those terms; one stands without `any(...)`.
+template <class Out, class Keep>
+constexpr void within(Out& out, Keep keep) {
+  std::size_t terms = 0;
+  each_term(keep, [&terms](const char*) { ++terms; });
+  if (terms != 1) out += "any(";
+  bool first = true;
+  each_term(keep, [&](const char* p) {
+    if (!first) out += ", ";
+    out += p;
+    first = false;
+  });
+  if (terms != 1) out += ')';
+}
+
+// A group's predicate behind the guard.
+template <class Out>
+constexpr void group_within(Out& out, Group g) {
+  if (kForm[static_cast<std::size_t>(g)] == Form::OTHERS) {
+    out += "not(";
+    within(out, [g](const Target& t) { return t.group != g; });
+    out += ')';
+  } else {
+    within(out, [g](const Target& t) { return t.group == g; });
+  }
+}
+
+// What each_term takes for granted: every row a VORN_WITHIN lists is a
+// row of the table.
+constexpr bool withins_name_rows() {
+  for (const Within& w : kWithin) {
+    for (const char* row : w.rows) {
+      bool found = !row;
+      for (const Target& t : kTargets) found = found || same(row, t.predicate);
+      if (!found) return false;
+    }
+  }
+  return true;
+}
+static_assert(withins_name_rows(), "targets.def: a VORN_WITHIN lists a row that is not in the table");
+
+// emit(value, keep) for each value of field(row) but nullptr, in the order
+// of the first row with each; keep selects the rows that have it.
 template <class Field, class Emit>
-void each_value(Field field, Emit emit) {
+constexpr void each_value(Field field, Emit emit) {
   for (std::size_t i = 0; i < kTargetCount; ++i) {
     const char* value = field(kTargets[i]);
     bool seen = !value;
     for (std::size_t j = 0; j < i && !seen; ++j) seen = same(field(kTargets[j]), value);
     if (seen) continue;
-    emit(value, any_of([&](const Target& t) { return same(field(t), value); }));
+    emit(value, [field, value](const Target& t) { return same(field(t), value); });
   }
 }
 
-// `link_section = LITERAL`, or in the edition-2024 spelling
-// `unsafe(link_section = LITERAL)`.
-Str section_attr(const Str& literal, bool spell_unsafe) {
-  const Str attr = "link_section = " + literal;
-  return spell_unsafe ? "unsafe(" + attr + ")" : attr;
+// The sections of the table stand in string literals as written.
+constexpr bool plain(const char* s) {
+  for (; s && *s; ++s) {
+    if (*s < 0x20 || *s == 0x7f || *s == '"' || *s == '\\') return false;
+  }
+  return true;
 }
+constexpr bool sections_plain() {
+  for (const Target& t : kTargets) {
+    if (!plain(t.section) || !plain(t.order.prefix) || !plain(t.startup_code) ||
+        !plain(t.exit_code))
+      return false;
+  }
+  return true;
+}
+static_assert(sections_plain(), "targets.def: sections need no escapes in a string literal");
 
-// `#[cfg_attr(PREDICATE, link_section = "SECTION")]`
-Str section_where(const Str& predicate, const Str& section, bool spell_unsafe) {
-  return "#[cfg_attr(" + predicate + ", " + section_attr(str_literal(section), spell_unsafe) +
-         ")]";
+// `#[cfg_attr(PREDICATE, link_section = "SECTION<digits>")]`, or in the
+// edition-2024 spelling `unsafe(link_section = ...)`; predicate(out)
+// writes the predicate.
+template <class Out, class Predicate>
+constexpr void section_where(Out& out, Predicate predicate, const char* section,
+                             const char* digits, bool spell_unsafe) {
+  out += "#[cfg_attr(";
+  predicate(out);
+  out += spell_unsafe ? ", unsafe(link_section = \"" : ", link_section = \"";
+  out += section;
+  if (digits) out += digits;
+  out += spell_unsafe ? "\"))]" : "\")]";
 }
 
 // The placement of `field`'s code: one attribute per section.
-template <class Field>
-Str placement(Field field, const Options& opt) {
-  Str s;
-  each_value(field, [&](const char* section, const Str& predicate) {
-    if (!s.empty()) s += ' ';
-    s += section_where(predicate, section, opt.unsafe_spellings);
+template <class Out, class Field>
+constexpr void placement(Out& out, Field field, bool spell_unsafe) {
+  bool first = true;
+  each_value(field, [&](const char* section, auto keep) {
+    if (!first) out += ' ';
+    first = false;
+    section_where(out, [keep](Out& o) { within(o, keep); }, section, nullptr, spell_unsafe);
   });
-  return s;
 }
 
-}  // namespace
-
-Str registration_block(const Args& args, const Options& opt) {
-  if (!args.section.empty()) return "#[" + section_attr(args.section, opt.unsafe_spellings) + "]";
-  Str digits = to_str(args.priority);
-  while (digits.size() < 5) digits = "0" + digits;
-  Str s;
+// The registration's attributes; `digits`, a priority in five digits, or
+// nullptr.
+template <class Out>
+constexpr void registration(Out& out, const char* digits, bool spell_unsafe) {
+  bool first = true;
   for (std::size_t i = 0; i < kTargetCount; ++i) {
     const Target& t = kTargets[i];
     bool stood_for = false;  // by an earlier row of its group
@@ -143,68 +286,141 @@ Str registration_block(const Args& args, const Options& opt) {
       stood_for |= kTargets[j].group == t.group;
     }
     if (stood_for) continue;
-    const Str predicate = t.group == Group::ALONE
-                              ? Str(t.predicate)
-                              : any_of([&](const Target& u) { return u.group == t.group; });
-    const bool sorted = args.priority != 0 && t.order.prefix;
-    if (!s.empty()) s += ' ';
-    s += section_where(predicate, sorted ? t.order.prefix + digits : Str(t.section),
-                       opt.unsafe_spellings);
+    const bool sorted = digits && t.order.prefix;
+    if (!first) out += ' ';
+    first = false;
+    section_where(
+        out,
+        [&t](Out& o) {
+          if (t.group == Group::ALONE) {
+            o += t.predicate;
+          } else {
+            group_within(o, t.group);
+          }
+        },
+        sorted ? t.order.prefix : t.section, sorted ? digits : nullptr, spell_unsafe);
   }
+}
+
+// `#[cfg(not(any(<the rows>)))] compile_error!("#[NAME] is not supported on
+// the current target");`
+template <class Out>
+constexpr void target_guard(Out& out, Attr a) {
+  out += "#[cfg(not(";
+  any_of(out, [a](const Target& t) { return a == Attr::Vorn || t.exit != Exit::NO_EXIT; });
+  out += "))] compile_error!(\"#[";
+  out += a == Attr::Vorn ? "vorn" : "kesh";  // attr_name, at compile time
+  out += "] is not supported on the current target\");";
+}
+
+// The flag's block, as return_if_done says.  Where the target has no
+// read-modify-write on a byte (thumbv6m: no compare-and-swap), a load and a
+// store: the entries run one at a time, so nothing comes between them.
+// The atomic's names are imported inside the flag's own block, where
+// nothing of the user's stands; its functions are called by path, which no
+// trait of the user's can take over, as it could a method call.
+template <class Out>
+constexpr void flag_block(Out& out, const char* f, bool swaps) {
+  out += "{ use ::core::sync::atomic::{AtomicBool, Ordering}; static ";
+  out += f;
+  out += ": AtomicBool = AtomicBool::new(false); ";
+  if (!swaps) out += "#[cfg(target_has_atomic = \"8\")] ";
+  out += "if AtomicBool::swap(&";
+  out += f;
+  out += ", true, Ordering::AcqRel) { return; } ";
+  if (!swaps) {
+    out += "#[cfg(not(target_has_atomic = \"8\"))] if AtomicBool::load(&";
+    out += f;
+    out += ", Ordering::Acquire) { return; } #[cfg(not(target_has_atomic = \"8\"))] "
+           "AtomicBool::store(&";
+    out += f;
+    out += ", true, Ordering::Release); ";
+  }
+  out += '}';
+}
+
+// Every WebAssembly target swaps a byte.
+template <class Out>
+constexpr void once(Out& out) {
+  out += "#[cfg(";
+  within(out, [](const Target& t) { return t.entry == Entry::AGAIN; });
+  out += ")] ";
+  flag_block(out, "ONCE", true);
+}
+
+constexpr const char* startup_code(const Target& t) { return t.startup_code; }
+constexpr const char* exit_code(const Target& t) { return t.exit_code; }
+constexpr bool cxa(const Target& t) { return t.exit == Exit::CXA_ATEXIT; }
+
+// The tables: each block as the compiler writes it from the rows, by the
+// spelling of sections (before 2024, in it) where it has one.
+constexpr std::size_t kBlockBytes = 512;
+using Block = Text<kBlockBytes>;
+
+template <class Write>
+constexpr Block written(Write write) {
+  Block b;
+  write(b);
+  return b;
+}
+
+constexpr Block kRegistration[2] = {
+    written([](Block& b) { registration(b, nullptr, false); }),
+    written([](Block& b) { registration(b, nullptr, true); })};
+constexpr Block kGuard[2] = {written([](Block& b) { target_guard(b, Attr::Vorn); }),
+                             written([](Block& b) { target_guard(b, Attr::Kesh); })};
+constexpr Block kStartupPlacement[2] = {
+    written([](Block& b) { placement(b, startup_code, false); }),
+    written([](Block& b) { placement(b, startup_code, true); })};
+constexpr Block kExitPlacement[2] = {written([](Block& b) { placement(b, exit_code, false); }),
+                                     written([](Block& b) { placement(b, exit_code, true); })};
+constexpr Block kOnce = written([](Block& b) { once(b); });
+constexpr Block kDone = written([](Block& b) { flag_block(b, "DONE", false); });
+constexpr Block kCxa = written([](Block& b) { within(b, cxa); });
+
+}  // namespace
+
+Str registration_block(const Args& args, const Options& opt) {
+  if (!args.section.empty()) {
+    return (opt.unsafe_spellings ? "#[unsafe(link_section = " : "#[link_section = ") +
+           args.section + (opt.unsafe_spellings ? ")]" : "]");
+  }
+  if (args.priority == 0) return kRegistration[opt.unsafe_spellings].str();
+  Str digits = to_str(args.priority);
+  while (digits.size() < 5) digits = "0" + digits;
+  Str s;
+  registration(s, digits.data(), opt.unsafe_spellings);
   return s;
 }
 
 Str guard(Attr a, const Args& args) {
   if (!args.section.empty()) return Str();
-  const Str name = attr_name(a);
-  Str s = "#[cfg(not(" +
-          any_of([a](const Target& t) { return a == Attr::Vorn || t.exit != Exit::NO_EXIT; }) +
-          "))] compile_error!(" + str_literal("#[" + name + "] is not supported on the current target") +
-          ");";
+  Str s = kGuard[a == Attr::Kesh].str();
   if (args.priority == 0) return s;
+  const Str name = attr_name(a);
   each_value([](const Target& t) { return t.order.refusal; },
-             [&](const char* words, const Str& predicate) {
-               s += "#[cfg(" + predicate + ")] compile_error!(" +
+             [&](const char* words, auto keep) {
+               s += "#[cfg(";
+               within(s, keep);
+               s += ")] compile_error!(" +
                     str_literal("#[" + name + "(priority)] is not supported on " + words) + ");";
              });
   return s;
 }
 
-Str startup_placement(const Options& opt) {
-  return placement([](const Target& t) { return t.startup_code; }, opt);
-}
+Str startup_placement(const Options& opt) { return kStartupPlacement[opt.unsafe_spellings].str(); }
 
-Str exit_placement(const Options& opt) {
-  return placement([](const Target& t) { return t.exit_code; }, opt);
-}
+Str exit_placement(const Options& opt) { return kExitPlacement[opt.unsafe_spellings].str(); }
 
-// Where the target has no read-modify-write on a byte (thumbv6m: no
-// compare-and-swap), a load and a store: the entries run one at a time, so
-// nothing comes between them.  The atomic's names are imported inside the
-// flag's own block, where nothing of the user's stands; its functions are
-// called by path, which no trait of the user's can take over, as it could a
-// method call.
 Str return_if_done(const char* flag, bool swaps) {
-  const Str f = flag;
-  Str s = "{ use ::core::sync::atomic::{AtomicBool, Ordering}; "
-          "static " + f + ": AtomicBool = AtomicBool::new(false); ";
-  const Str swap = "if AtomicBool::swap(&" + f + ", true, Ordering::AcqRel) { return; } ";
-  if (swaps) return s + swap + "}";
-  return s + "#[cfg(target_has_atomic = \"8\")] " + swap +
-         "#[cfg(not(target_has_atomic = \"8\"))] "
-         "if AtomicBool::load(&" + f + ", Ordering::Acquire) { return; } "
-         "#[cfg(not(target_has_atomic = \"8\"))] AtomicBool::store(&" + f +
-         ", true, Ordering::Release); }";
+  if (!swaps && same(flag, "DONE")) return kDone.str();
+  Str s;
+  flag_block(s, flag, swaps);
+  return s;
 }
 
-// Every WebAssembly target swaps a byte.
-Str once_block() {
-  return "#[cfg(" + any_of([](const Target& t) { return t.entry == Entry::AGAIN; }) + ")] " +
-         return_if_done("ONCE", true);
-}
+Str once_block() { return kOnce.str(); }
 
-Str cxa_atexit_targets() {
-  return any_of([](const Target& t) { return t.exit == Exit::CXA_ATEXIT; });
-}
+Str cxa_atexit_targets() { return kCxa.str(); }
 
 }  // namespace vorn

@@ -5,6 +5,13 @@
 // options.  Where the options ask for the edition-2024 spellings
 // (Options::unsafe_spellings), section attributes are written
 // `unsafe(link_section = ...)`.
+//
+// Every block but the guard stands behind the guard, so it only counts on
+// the rows' targets: there a group is written as its WITHIN in targets.def
+// says (the `.init_array` systems as `not(any(<the others>))`, Apple's as
+// `target_vendor = "apple"`).  Without a priority or a section of the
+// user's, each block is the same in every call with the same options: the
+// compiler writes those from the rows into tables, and a call copies one.
 #ifndef VORN_TARGETS_H
 #define VORN_TARGETS_H
 
@@ -16,20 +23,20 @@ namespace vorn {
 
 // Where the registration static goes: one
 // `#[cfg_attr(PREDICATE, link_section = "SECTION")]` per row, a group's rows
-// sharing one `any(...)`; with a priority, the row's sorted section where it
+// sharing one; with a priority, the row's sorted section where it
 // has one.  A section of the user's is the one `#[link_section = "NAME"]`
 // on every target.
 Str registration_block(const Args& args, const Options& opt);
 
 // `#[cfg(not(any(<every row; for #[kesh] every row with an exit list>)))]
 //  compile_error!("#[NAME] is not supported on the current target");`
-// and, with a priority, one `#[cfg(any(<its rows>))] compile_error!(...)`
+// and, with a priority, one `#[cfg(<its rows>)] compile_error!(...)`
 // per wording of the rows that run start-up code in link order.  Nothing
 // with a section of the user's: their runtime reads it on any target.
 Str guard(Attr a, const Args& args);
 
 // The placement of the entry functions and of the exit functions:
-// `#[cfg_attr(any(<rows with it>), link_section = "SECTION")]` per section.
+// `#[cfg_attr(<rows with it>, link_section = "SECTION")]` per section.
 Str startup_placement(const Options& opt);
 Str exit_placement(const Options& opt);
 
@@ -45,10 +52,10 @@ Str return_if_done(const char* flag, bool swaps);
 // The first statement of an exit function's registration entry, and of an
 // `anonymous` start-up function's, for the rows whose loader may call the
 // entries again: `return_if_done("ONCE", true)` under
-// `#[cfg(any(<those rows>))]`.
+// `#[cfg(<those rows>)]`.
 Str once_block();
 
-// `any(<the rows whose exit list takes the image's handle>)`: where exit
+// The rows whose exit list takes the image's handle: where exit
 // functions go to `__cxa_atexit` instead of `atexit`.
 Str cxa_atexit_targets();
 

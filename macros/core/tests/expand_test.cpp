@@ -59,6 +59,25 @@ struct Row {
   const char* entry;
 };
 
+// A group's FORM, and the VORN_WITHINs: a predicate and the rows it stands
+// for behind the guard.
+struct GroupRow {
+  const char* name;
+  bool others;  // FORM is OTHERS
+};
+const GroupRow kGroups[] = {
+#define VORN_GROUP(name, form) {#name, std::string(#form) == "OTHERS"},
+#include "targets.def"
+};
+struct WithinRow {
+  const char* predicate;
+  std::vector<std::string> rows;
+};
+const WithinRow kWithins[] = {
+#define VORN_WITHIN(predicate, ...) {predicate, {__VA_ARGS__}},
+#include "targets.def"
+};
+
 const Row kRows[] = {
 #define VORN_TARGET(predicate, group, section, order, startup_code, exit_code, exit, entry) \
   {predicate, #group, section, order, startup_code, exit_code, #exit, #entry},
@@ -144,11 +163,56 @@ std::vector<std::string> rows_where(Keep keep) {
   return list;
 }
 
-std::string joined(const std::vector<std::string>& v) {
+bool others_form(const std::string& group) {
+  for (const GroupRow& g : kGroups) {
+    if (group == g.name) return g.others;
+  }
+  return false;
+}
+
+// The terms of a predicate behind the guard for the rows that `keep`
+// selects: each row's predicate, but the rows of a VORN_WITHIN, all
+// selected, are its predicate, once, where the first of them stands.
+template <class Keep>
+std::vector<std::string> behind_guard(Keep keep) {
+  std::vector<std::string> list;
+  std::vector<const WithinRow*> written;
+  for (const Row& r : kRows) {
+    if (!keep(r)) continue;
+    const WithinRow* by = nullptr;
+    for (const WithinRow& w : kWithins) {
+      bool lists = false, whole = true;
+      for (const Row& u : kRows) {
+        bool in = false;
+        for (const std::string& p : w.rows) in |= p == u.predicate;
+        if (in && !keep(u)) whole = false;
+        if (&u == &r) lists = in;
+      }
+      if (lists && whole) {
+        by = &w;
+        break;
+      }
+    }
+    if (!by) {
+      list.push_back(normal(r.predicate));
+      continue;
+    }
+    bool again = false;
+    for (const WithinRow* w : written) again |= w == by;
+    if (again) continue;
+    written.push_back(by);
+    list.push_back(normal(by->predicate));
+  }
+  return list;
+}
+
+std::string joined_by(const std::vector<std::string>& v, const char* between) {
   std::string s;
-  for (const std::string& p : v) s += (s.empty() ? "" : " | ") + p;
+  for (const std::string& p : v) s += (s.empty() ? "" : between) + p;
   return s;
 }
+
+std::string joined(const std::vector<std::string>& v) { return joined_by(v, " | "); }
 
 // `link_section = LITERAL`, spelled `unsafe(link_section = LITERAL)` exactly
 // when the options ask for the 2024 spellings; the literal's text.
@@ -213,12 +277,20 @@ std::string joined(const std::vector<std::string>& v) {
     // with the rest of its group.
     const Row& first = kRows[next_row];
     const std::string group = first.group;
+    // Behind the guard a group is written as targets.def says.
+    const auto in_it = [&](const Row& r) {
+      return &r == &first || (group != "ALONE" && r.group == group);
+    };
+    for (std::size_t i = next_row; i < rows; ++i) covered[i] = covered[i] || in_it(kRows[i]);
+    const auto any_of = [](const std::vector<std::string>& terms) {
+      return terms.size() == 1 ? terms[0] : "any(" + joined_by(terms, ", ") + ")";
+    };
     std::vector<std::string> want;
-    for (std::size_t i = next_row; i < rows; ++i) {
-      if (i == next_row || (group != "ALONE" && kRows[i].group == group)) {
-        want.push_back(normal(kRows[i].predicate));
-        covered[i] = true;
-      }
+    if (group != "ALONE" && others_form(group)) {
+      const auto outside = [&](const Row& r) { return !in_it(r); };
+      want.push_back(normal(("not(" + any_of(behind_guard(outside)) + ")").c_str()));
+    } else {
+      want = behind_guard(in_it);
     }
     if (where != want)
       return ::testing::AssertionFailure() << "an attribute for `" << joined(where)
@@ -284,7 +356,8 @@ std::string joined(const std::vector<std::string>& v) {
       for (const std::string& w : seen) again |= w == words;
       if (again) continue;
       seen.push_back(words);
-      ok = refusal(c, rows_where([&](const Row& r) {
+      // Behind the refusal of every other target.
+      ok = refusal(c, behind_guard([&](const Row& r) {
                      return r.order.link_order && words == r.order.link_order;
                    }),
                    "#[" + name + "(priority)] is not supported on " + words, false);
@@ -315,7 +388,7 @@ std::string joined(const std::vector<std::string>& v) {
     std::string literal;
     ::testing::AssertionResult ok = placed(c, asked.opt, where, literal);
     if (!ok) return ok;
-    const std::vector<std::string> want = rows_where([&](const Row& r) {
+    const std::vector<std::string> want = behind_guard([&](const Row& r) {
       const char* own = exit ? r.exit_code : r.startup_code;
       return own && s == own;
     });
@@ -330,13 +403,13 @@ std::string joined(const std::vector<std::string>& v) {
   return ::testing::AssertionSuccess();
 }
 
-// A predicate of the rows that `keep` selects.
+// A predicate of the rows that `keep` selects, behind the guard.
 template <class Keep>
 ::testing::AssertionResult predicate_of(Cur c, Keep keep) {
-  const std::vector<std::string> want = rows_where(keep);
+  const std::vector<std::string> want = behind_guard(keep);
   if (want.empty()) return ::testing::AssertionFailure() << "no row";
   Cur any = c, inside{c.ts, 0, 0};
-  if (!(any.word("any") && any.group(vorn::Delim::Paren, inside) && any.done()))
+  if (want.size() > 1 && !(any.word("any") && any.group(vorn::Delim::Paren, inside) && any.done()))
     return ::testing::AssertionFailure() << "not an any(...): `" << printed(c.ts, c.pos, c.end)
                                          << "`";
   if (predicates(c) != want)

@@ -39,8 +39,10 @@
 // the crate can start, and each generic instance is compiled with it.
 // macros/tests/build_script.rs builds a crate that uses the attributes in
 // the environments users have.
+#![allow(clippy::needless_range_loop)]
 
 use std::env::{var, var_os};
+#[cfg(not(windows))]
 use std::fs;
 use std::process::{exit, Child, Command, Stdio};
 
@@ -60,10 +62,10 @@ fn main() {
     // and `rustc 1.84.0-nightly (...)` are 82 and 84, a later major release
     // is later than every 1.x, and anything else is 0: a compiler that names
     // no release gets the forms every one takes.
-    let (rustc, version) = cut(version.trim_start(), b' ');
+    let (rustc, version) = cut(version.trim(), b' ');
     let (major, minor) = cut(version, b'.');
     let (major, mut minor) = (number(major), number(minor));
-    if rustc != "rustc" || major == 0 || minor == u32::MAX {
+    if rustc != "rustc" || major == 0 || major == u32::MAX || minor == u32::MAX {
         minor = 0;
     } else if major > 1 {
         minor = u32::MAX;
@@ -95,10 +97,11 @@ fn cut(text: &str, at: u8) -> (&str, &str) {
 }
 
 /// The value of the decimal digits that `text` starts with, or u32::MAX
-/// when it starts with none (or with more than nine).
+/// when it starts with none (or with nine or more, which no number read
+/// here has).
 fn number(text: &str) -> u32 {
     let (mut value, mut i) = (0, 0);
-    while i < text.len().min(9) && text.as_bytes()[i].is_ascii_digit() {
+    while i < text.len() && i < 9 && text.as_bytes()[i].is_ascii_digit() {
         value = value * 10 + (text.as_bytes()[i] - b'0') as u32;
         i += 1;
     }
@@ -144,12 +147,13 @@ fn names(base: &str, host: &str, native: bool, said: &mut String) -> [String; 4]
 /// The tool that `base` names: the first of its variables that is set,
 /// blank when its value is.
 fn tool(base: &str, host: &str, native: bool, said: &mut String) -> Tool {
-    for var in names(base, host, native, said) {
-        if let Some(value) = var_os(&var) {
+    let names = names(base, host, native, said);
+    for var in &names {
+        if let Some(value) = var_os(var) {
             if !var.is_empty() {
                 let value = String::from(value.to_string_lossy().trim());
                 let file = std::path::Path::new(&value).exists();
-                return Tool { var, value, file };
+                return Tool { var: var.clone(), value, file };
             }
         }
     }
@@ -163,11 +167,11 @@ fn cannot_run(what: &str, var: &str) -> ! {
     exit(1);
 }
 
-/// Starts `tool` with `args` after its own words, its output in the file
-/// `log`; when it is blank, the first of `defaults` that starts becomes the
-/// tool.  Ends the build when none starts.
+/// Starts `tool` with `args` and the lines of `more` after its own words,
+/// its output in the file `log`; when it is blank, the first of `defaults`
+/// that starts becomes the tool.  Ends the build when none starts.
 #[cfg(not(windows))]
-fn start(tool: &mut Tool, defaults: &[&str], args: &[&str], log: &str) -> Child {
+fn start(tool: &mut Tool, defaults: &[&str], args: &[&str], more: &str, log: &str) -> Child {
     let (mut tried, mut i) = (String::new(), 0);
     loop {
         if tool.value.is_empty() {
@@ -179,13 +183,17 @@ fn start(tool: &mut Tool, defaults: &[&str], args: &[&str], log: &str) -> Child 
             i += 1;
         }
         let mut words = tool.value.split_whitespace();
-        let mut cmd = Command::new(if tool.file { &tool.value } else { words.next().unwrap_or("") });
+        let mut cmd =
+            Command::new(if tool.file { &tool.value } else { words.next().unwrap_or("") });
         if !tool.file {
             for word in words {
                 cmd.arg(word);
             }
         }
         for arg in args {
+            cmd.arg(arg);
+        }
+        for arg in more.lines() {
             cmd.arg(arg);
         }
         let file = match fs::File::create(log) {
@@ -205,7 +213,13 @@ fn start(tool: &mut Tool, defaults: &[&str], args: &[&str], log: &str) -> Child 
             let why = if missing { String::from("not found") } else { format!("{}", err) };
             cannot_run(&format!("`{}` ({})", tool.value, why), &tool.var);
         }
-        tried.push_str(if i == 1 { "`" } else if i < defaults.len() { ", `" } else { " or `" });
+        tried.push_str(if i == 1 {
+            "`"
+        } else if i < defaults.len() {
+            ", `"
+        } else {
+            " or `"
+        });
         tried.push_str(&tool.value);
         tried.push('`');
         tool.value.clear();
@@ -233,7 +247,7 @@ fn finish(mut child: Child, log: &str, failure: &mut (String, String)) {
     }
     let (mut first, mut error) = ("", "");
     for line in text.lines() {
-        let line = line.trim_end();
+        let line = line.trim();
         let (bytes, mut i, mut matched) = (line.as_bytes(), 0, 0);
         while error.is_empty() && i < bytes.len() {
             // `error` in any case: letters differ from capitals in 0x20.
@@ -242,7 +256,7 @@ fn finish(mut child: Child, log: &str, failure: &mut (String, String)) {
             error = if matched == 5 { line } else { "" };
             i += 1;
         }
-        if first.is_empty() && !line.trim_start().is_empty() {
+        if first.is_empty() && !line.is_empty() {
             first = line;
         }
     }
@@ -250,14 +264,20 @@ fn finish(mut child: Child, log: &str, failure: &mut (String, String)) {
 }
 
 /// Ends the build for a tool that failed, with the variable that chose it
-/// and the flags that variables added to it, which may be the cause (flags
-/// meant for a target, say): `given` names those variables, `plain` is
-/// whether plain CXXFLAGS is one.
+/// and the flags that variables added to it (one a line), which may be the
+/// cause (flags meant for a target, say): `given` names those variables,
+/// `plain` is whether plain CXXFLAGS is one.
 #[cfg(not(windows))]
 fn failed(tool: &Tool, failure: &(String, String), flags: &str, given: &str, plain: bool) -> ! {
     let mut line = format!("vorn: `{}` {}", tool.value, failure.0);
     if !given.is_empty() {
-        line.push_str(&format!(" with the flags of {} (`{}`)", given, flags));
+        line.push_str(&format!(" with the flags of {} (`", given));
+        for flag in flags.lines() {
+            line.push_str(flag);
+            line.push(' ');
+        }
+        line.pop();
+        line.push_str("`)");
     }
     if !failure.1.is_empty() {
         line.push_str(": ");
@@ -294,9 +314,9 @@ fn build(host: &str, native: bool, said: &mut String) -> Option<Child> {
     let engine = fs::read_to_string(src.clone() + "/engine.cpp").unwrap_or_default();
     let (mut units, mut sizes, mut total, mut largest) = (Vec::new(), Vec::new(), 0, 1);
     for line in engine.lines() {
-        let name = line.trim_start().strip_prefix("#include \"").unwrap_or("");
+        let (include, name) = cut(line, b'"');
         let name = cut(name, b'"').0;
-        if name.ends_with(".cpp") {
+        if include.trim() == "#include" && name.ends_with(".cpp") {
             let size = match fs::metadata(src.clone() + "/" + name) {
                 Ok(meta) => meta.len(),
                 Err(_) => 0,
@@ -339,8 +359,8 @@ fn build(host: &str, native: bool, said: &mut String) -> Option<Child> {
     }
 
     let mut cxx = tool("CXX", host, native, said);
-    // Every set form of CXXFLAGS, least specific first, and the variables
-    // that gave some.
+    // Every set form of CXXFLAGS, least specific first, one flag a line,
+    // and the variables that gave some.
     let (mut flags, mut given, mut plain) = (String::new(), String::new(), false);
     let names = names("CXXFLAGS", host, native, said);
     for n in 0..names.len() {
@@ -348,8 +368,8 @@ fn build(host: &str, native: bool, said: &mut String) -> Option<Child> {
         let value = var_os(var).unwrap_or_default();
         let before = flags.len();
         for word in value.to_string_lossy().split_ascii_whitespace() {
-            flags.push_str(if flags.is_empty() { "" } else { " " });
             flags.push_str(word);
+            flags.push('\n');
         }
         if flags.len() > before && !var.is_empty() {
             plain |= var == "CXXFLAGS";
@@ -372,14 +392,25 @@ fn build(host: &str, native: bool, said: &mut String) -> Option<Child> {
             eprintln!("vorn: cannot write {}", unit);
             exit(1);
         }
-        let (object, log) = (format!("{}/engine-{}.o", out, g), format!("{}/engine-{}.log", out, g));
-        let mut args = vec!["-std=c++17", opt, "-fPIC", "-fno-exceptions", "-fno-rtti"];
-        args.extend_from_slice(&["-ffunction-sections", "-fdata-sections", "-w", "-I", &src]);
-        args.extend_from_slice(&["-c", &unit, "-o", &object]);
-        for flag in flags.split_ascii_whitespace() {
-            args.push(flag);
-        }
-        runs.push(start(&mut cxx, &["c++", "g++", "clang++"], &args, &log));
+        let (object, log) =
+            (format!("{}/engine-{}.o", out, g), format!("{}/engine-{}.log", out, g));
+        let args = [
+            "-std=c++17",
+            opt,
+            "-fPIC",
+            "-fno-exceptions",
+            "-fno-rtti",
+            "-ffunction-sections",
+            "-fdata-sections",
+            "-w",
+            "-I",
+            &src,
+            "-c",
+            &unit,
+            "-o",
+            &object,
+        ];
+        runs.push(start(&mut cxx, &["c++", "g++", "clang++"], &args, &flags, &log));
         objects.push_str(&object);
         objects.push('\n');
     }
@@ -417,11 +448,7 @@ fn build(host: &str, native: bool, said: &mut String) -> Option<Child> {
     }
     let (archive, log) = (out.clone() + "/libvorn_engine.a", out.clone() + "/ar.log");
     let _ = fs::remove_file(&archive);
-    let mut args = vec!["crs", &archive];
-    for object in objects.lines() {
-        args.push(object);
-    }
-    finish(start(&mut ar, &["ar"], &args, &log), &log, &mut failure);
+    finish(start(&mut ar, &["ar"], &["crs", &archive], &objects, &log), &log, &mut failure);
     if !failure.0.is_empty() {
         failed(&ar, &failure, "", "", false);
     }

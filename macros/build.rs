@@ -11,7 +11,7 @@
 //
 //   compiler  the first that is set of CXX_<host> (both spellings),
 //             HOST_CXX, CXX; else, or when it is blank, the first of c++,
-//             g++, clang++ that starts
+//             g++, clang++ found on PATH
 //   archiver  AR in the same forms; else none, and the objects go to the
 //             macro's linker as they are (`ar` for a target other than the
 //             host: the crate's own tests)

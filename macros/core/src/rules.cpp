@@ -103,11 +103,11 @@ bool has_part(const Str& name, const Str& w) {
 // two away (one for short names), one that `name` begins (`prio`), or one
 // that is a part of it (`crate_path`, `section`).  The nearest wins; on a
 // tie, the first in the list.
-template <std::size_t N>
-const char* nearest(const Str& name, const char* const (&accepted)[N]) {
+const char* nearest(const Str& name, const char* const* accepted, std::size_t count) {
   const char* best = nullptr;
   std::size_t best_distance = 0;
-  for (const char* candidate : accepted) {
+  for (std::size_t k = 0; k < count; ++k) {
+    const char* candidate = accepted[k];
     const Str c(candidate);
     const std::size_t d = edit_distance(name, c);
     const bool close = d <= (name.size() < 5 ? 1u : 2u) ||
@@ -161,23 +161,6 @@ Str shown(const Tokens& ts, std::size_t begin, std::size_t end) {
   return s;
 }
 
-// The refusal of an argument that the attribute does not accept: its name
-// (or its tokens, where it starts with no name), the nearest accepted name
-// when one is close, and the accepted ones.
-template <std::size_t N>
-Str unknown(Attr a, const Tokens& ts, std::size_t start, std::size_t end,
-            const char* const (&accepted)[N]) {
-  const Token& first = ts[start];
-  const bool named = first.kind == Kind::Ident;
-  Str s = head_of(a) + "unknown argument `" + (named ? display(first) : shown(ts, start, end)) + "`";
-  if (const char* guess = named ? nearest(first.text, accepted) : nullptr) {
-    s += Str(" (did you mean `") + guess + "`?)";
-  }
-  s += "; accepted:";
-  for (std::size_t k = 0; k < N; ++k) s += Str(k ? ", " : " ") + accepted[k];
-  return s;
-}
-
 Checked refused(Str message) {
   Checked c;
   c.denial.status = Expansion::Status::Refused;
@@ -188,8 +171,19 @@ Checked refused(Str message) {
 }  // namespace
 
 Str unknown_argument(Attr a, const Tokens& ts, std::size_t start, std::size_t end) {
-  return a == Attr::Vorn ? unknown(a, ts, start, end, kVornArgs)
-                         : unknown(a, ts, start, end, kKeshArgs);
+  const bool vorn = a == Attr::Vorn;
+  const char* const* accepted = vorn ? kVornArgs : kKeshArgs;
+  const std::size_t count = vorn ? sizeof kVornArgs / sizeof *kVornArgs
+                                 : sizeof kKeshArgs / sizeof *kKeshArgs;
+  const Token& first = ts[start];
+  const bool named = first.kind == Kind::Ident;
+  Str s = head_of(a) + "unknown argument `" + (named ? display(first) : shown(ts, start, end)) + "`";
+  if (const char* guess = named ? nearest(first.text, accepted, count) : nullptr) {
+    s += Str(" (did you mean `") + guess + "`?)";
+  }
+  s += "; accepted:";
+  for (std::size_t k = 0; k < count; ++k) s += Str(k ? ", " : " ") + accepted[k];
+  return s;
 }
 
 Str derive_ident(const Token& name, const char* suffix) { return display(name) + suffix; }

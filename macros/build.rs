@@ -46,6 +46,10 @@ use std::env::{var, var_os};
 use std::fs;
 use std::process::{exit, Child, Command, Stdio};
 
+/// The compilers tried, in order, when no variable names one.
+#[cfg(not(windows))]
+const COMPILERS: [&str; 3] = ["c++", "g++", "clang++"];
+
 fn main() {
     let host = var("HOST").unwrap_or_default();
     let native = var("TARGET").unwrap_or_default() == host;
@@ -410,7 +414,7 @@ fn build(host: &str, native: bool, said: &mut String) -> Option<Child> {
             "-o",
             &object,
         ];
-        runs.push(start(&mut cxx, &["c++", "g++", "clang++"], &args, &flags, &log));
+        runs.push(start(&mut cxx, &COMPILERS, &args, &flags, &log));
         objects.push_str(&object);
         objects.push('\n');
     }

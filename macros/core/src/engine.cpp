@@ -7,6 +7,7 @@
 #include "token.cpp"
 #include "parse.cpp"
 #include "rules.cpp"
+#include "args.cpp"
 #include "targets.cpp"
 #include "generate.cpp"
 #include "startup.cpp"

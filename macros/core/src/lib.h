@@ -7,7 +7,7 @@
 //   parse     the tokens to the parts of the item that the expansions
 //             re-emit or the checks read (item.h, parse.cpp)
 //   check     every refusal rule, then a plan of what to generate
-//             (rules.h, rules.cpp)
+//             (rules.h; rules.cpp, args.cpp)
 //   generate  the plan to a template (generate.h; generate.cpp,
 //             startup.cpp, shutdown.cpp, with the per-target blocks of
 //             targets.h and the templates' substitution of template.h),

@@ -82,6 +82,21 @@ struct Checked {
   Expansion denial;
 };
 
+// `#[NAME] `, the start of most refusals' messages.
+Str head_of(Attr a);
+
+// The refusal of the argument in [start, end) of `ts` that the attribute
+// does not accept: its name (or its tokens, where it starts with no name),
+// the nearest accepted name when one is close, and the accepted ones.
+Str unknown_argument(Attr a, const Tokens& ts, std::size_t start, std::size_t end);
+
+// The attribute's arguments (see Args; args.cpp): each element of the list
+// at the top level of `attr_tokens`, looking through the None groups of
+// macro fragments (`#[vorn($m)]` with a `$m:meta`, `#[vorn($($m),*)]`).  A
+// path's holes number the attribute's records from `base`: they follow the
+// item's.  The refusal's message, or empty when the arguments pass.
+Str read_args(Attr a, bool is_static, const Tokens& attr_tokens, std::size_t base, Args& out);
+
 // The rules in the order they apply: the item's kind, its name, the shape
 // of a function or what a static may be, then the attribute's arguments.
 // `item` is what the parse phase read from `item_tokens`.

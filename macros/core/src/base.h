@@ -168,7 +168,11 @@ class Str {
   Str& operator+=(char c) { return append(&c, 1); }
   void push_back(char c) { append(&c, 1); }
 
-  Str substr(std::size_t pos, std::size_t n = npos) const;
+  Str substr(std::size_t pos, std::size_t n = npos) const {
+    if (pos > n_) pos = n_;
+    if (n > n_ - pos) n = n_ - pos;
+    return Str(data() + pos, n);
+  }
   friend bool operator==(const Str& a, const Str& b);
   friend bool operator==(const Str& a, const char* b);
 

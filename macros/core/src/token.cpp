@@ -65,11 +65,6 @@ Str& Str::append(const char* s, std::size_t n) {
   p_[n_] = '\0';
   return *this;
 }
-Str Str::substr(std::size_t pos, std::size_t n) const {
-  if (pos > n_) pos = n_;
-  if (n > n_ - pos) n = n_ - pos;
-  return Str(data() + pos, n);
-}
 void Str::grow_to(std::size_t cap, const char* s, std::size_t n) {
   if (cap == static_cast<std::size_t>(-1)) out_of_memory();
   char* q = static_cast<char*>(allocate(cap + 1));

@@ -44,22 +44,14 @@ constexpr typename NoRef<T>::type&& move(T&& t) noexcept {
   return static_cast<typename NoRef<T>::type&&>(t);
 }
 
-[[noreturn]] inline void out_of_memory() {
-  std::fputs("vorn: the expansion engine ran out of memory\n", stderr);
-  std::abort();
-}
+// The functions declared here and not defined are defined once, in
+// token.cpp, rather than inline in every unit that includes this header.
+[[noreturn]] void out_of_memory();
 
-inline void* allocate(std::size_t bytes) {
-  void* p = std::malloc(bytes ? bytes : 1);
-  if (!p) out_of_memory();
-  return p;
-}
+void* allocate(std::size_t bytes);
 
 // `n` objects of `size` bytes; out of memory when that does not fit in size_t.
-inline void* allocate(std::size_t n, std::size_t size) {
-  if (n > static_cast<std::size_t>(-1) / size) out_of_memory();
-  return allocate(n * size);
-}
+void* allocate(std::size_t n, std::size_t size);
 
 // A growable array, moved but never copied.  Elements move when it grows,
 // so pointers into it do not survive a push.
@@ -147,23 +139,13 @@ class Str {
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   Str() = default;
-  Str(const char* s) { assign(s, std::strlen(s)); }  // NOLINT: converts like std::string
-  Str(const char* s, std::size_t n) { assign(s, n); }
-  Str(const Str& o) { assign(o.data(), o.size()); }
-  Str(Str&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_) { o.p_ = nullptr, o.n_ = o.cap_ = 0; }
-  Str& operator=(const Str& o) {
-    if (this != &o) assign(o.data(), o.size());
-    return *this;
-  }
-  Str& operator=(Str&& o) noexcept {
-    if (this != &o) {
-      std::free(p_);
-      p_ = o.p_, n_ = o.n_, cap_ = o.cap_;
-      o.p_ = nullptr, o.n_ = o.cap_ = 0;
-    }
-    return *this;
-  }
-  ~Str() { std::free(p_); }
+  Str(const char* s);  // NOLINT: converts like std::string
+  Str(const char* s, std::size_t n);
+  Str(const Str& o);
+  Str(Str&& o) noexcept;
+  Str& operator=(const Str& o);
+  Str& operator=(Str&& o) noexcept;
+  ~Str();
 
   std::size_t size() const { return n_; }
   bool empty() const { return n_ == 0; }
@@ -177,30 +159,10 @@ class Str {
     n_ = 0;
     if (p_) p_[0] = '\0';
   }
-  void reserve(std::size_t cap) {
-    if (cap < cap_) return;
-    grow_to(cap, nullptr, 0);
-  }
-  Str& assign(const char* s, std::size_t n) {
-    if (p_ && s >= p_ && s <= p_ + n_) {  // a part of this string
-      Str copy(s, n);
-      return *this = move(copy);
-    }
-    clear();
-    return append(s, n);
-  }
+  void reserve(std::size_t cap);
+  Str& assign(const char* s, std::size_t n);
   // `s` may point into this string.
-  Str& append(const char* s, std::size_t n) {
-    if (n >= cap_ - n_) {  // no room for the bytes and the NUL
-      if (n >= static_cast<std::size_t>(-1) - n_) out_of_memory();
-      grow_to(n > n_ ? n_ + n : 2 * n_, s, n);
-    } else if (n) {
-      std::memmove(p_ + n_, s, n);
-    }
-    n_ += n;
-    p_[n_] = '\0';
-    return *this;
-  }
+  Str& append(const char* s, std::size_t n);
   Str& operator+=(const Str& s) { return append(s.data(), s.size()); }
   Str& operator+=(const char* s) { return append(s, std::strlen(s)); }
   Str& operator+=(char c) { return append(&c, 1); }
@@ -211,50 +173,28 @@ class Str {
     if (n > n_ - pos) n = n_ - pos;
     return Str(data() + pos, n);
   }
-  friend bool operator==(const Str& a, const Str& b) {
-    return a.n_ == b.n_ && std::memcmp(a.data(), b.data(), a.n_) == 0;
-  }
-  friend bool operator==(const Str& a, const char* b) {
-    return a.n_ == std::strlen(b) && std::memcmp(a.data(), b, a.n_) == 0;
-  }
-  friend Str operator+(Str a, const Str& b) { return move(a += b); }
-  friend Str operator+(Str a, const char* b) { return move(a += b); }
-  friend Str operator+(Str a, char b) { return move(a += b); }
-  friend Str operator+(const char* a, const Str& b) { return Str(a) += b; }
+  friend bool operator==(const Str& a, const Str& b);
+  friend bool operator==(const Str& a, const char* b);
 
  private:
   // Moves the bytes to a buffer for `cap` bytes and the NUL, with the `n`
   // bytes at `s` written after them; `s` is read before the old buffer goes.
   // The caller sets the size.
-  void grow_to(std::size_t cap, const char* s, std::size_t n) {
-    if (cap == static_cast<std::size_t>(-1)) out_of_memory();
-    char* q = static_cast<char*>(allocate(cap + 1));
-    if (n_) std::memcpy(q, p_, n_);
-    if (n) std::memcpy(q + n_, s, n);
-    q[n_ + n] = '\0';
-    std::free(p_);
-    p_ = q;
-    cap_ = cap + 1;
-  }
+  void grow_to(std::size_t cap, const char* s, std::size_t n);
   char* p_ = nullptr;
   std::size_t n_ = 0;
   std::size_t cap_ = 0;  // bytes allocated, the NUL included
 };
 
+bool operator==(const Str& a, const Str& b);
+bool operator==(const Str& a, const char* b);
+Str operator+(Str a, const Str& b);
+Str operator+(Str a, const char* b);
+Str operator+(Str a, char b);
+Str operator+(const char* a, const Str& b);
+
 // Decimal digits of `v`.
-inline Str to_str(long long v) {
-  char buf[24];
-  std::size_t i = sizeof buf;
-  const bool negative = v < 0;
-  unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(v)
-                                  : static_cast<unsigned long long>(v);
-  do {
-    buf[--i] = static_cast<char>('0' + u % 10);
-    u /= 10;
-  } while (u);
-  if (negative) buf[--i] = '-';
-  return Str(buf + i, sizeof buf - i);
-}
+Str to_str(long long v);
 
 }  // namespace vorn
 

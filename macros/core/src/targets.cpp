@@ -150,6 +150,22 @@ constexpr bool listed(const Within& w, const Target& t) {
   return false;
 }
 
+// listed(), for every VORN_WITHIN and row, by their indices: each_term asks
+// it again and again, and comparing the predicates each time was most of
+// what the tables below cost to compile.
+constexpr std::size_t kWithinCount = sizeof kWithin / sizeof kWithin[0];
+struct Listing {
+  bool rows[kWithinCount][kTargetCount] = {};
+};
+constexpr Listing listing() {
+  Listing l;
+  for (std::size_t w = 0; w < kWithinCount; ++w) {
+    for (std::size_t t = 0; t < kTargetCount; ++t) l.rows[w][t] = listed(kWithin[w], kTargets[t]);
+  }
+  return l;
+}
+constexpr Listing kListed = listing();
+
 // The rows that keep(row) selects, for a block behind the guard, where
 // every target is one of some row's: calls term(predicate) for each term,
 // in the order of the rows, a VORN_WITHIN whose rows are all selected being
@@ -161,16 +177,16 @@ constexpr void each_term(Keep keep, Term term) {
     if (!keep(t)) continue;
     const char* predicate = t.predicate;
     bool written = false;  // at an earlier row of the VORN_WITHIN
-    for (const Within& w : kWithin) {
-      if (!listed(w, t)) continue;
+    for (std::size_t w = 0; w < kWithinCount; ++w) {
+      if (!kListed.rows[w][i]) continue;
       bool whole = true, first = true;
       for (std::size_t j = 0; j < kTargetCount; ++j) {
-        if (!listed(w, kTargets[j])) continue;
+        if (!kListed.rows[w][j]) continue;
         whole = whole && keep(kTargets[j]);
         first = first && j >= i;
       }
       if (!whole) continue;
-      predicate = w.predicate;
+      predicate = kWithin[w].predicate;
       written = !first;
       break;
     }

@@ -42,58 +42,26 @@ struct Replacement {
 // that `replacements` does not name is a fault of the generator; it stays as
 // written, which the engine's tests catch (`@` never stands in an
 // expansion).
+Str substitute(const char* text, const Replacement* replacements, std::size_t n);
 template <std::size_t N>
 Str substitute(const char* text, const Replacement (&replacements)[N]) {
-  Str s;
-  while (*text) {
-    const char* at = text;
-    while (*at && *at != '@') ++at;
-    s.append(text, static_cast<std::size_t>(at - text));
-    if (!*at) break;
-    const char* end = at + 1;
-    while (*end && *end != '@') ++end;
-    const Str key(at + 1, static_cast<std::size_t>(end - at - 1));
-    const Str* value = nullptr;
-    for (const Replacement& p : replacements) {
-      if (key == p.key) value = &p.text;
-    }
-    if (value && *end) {
-      s += *value;
-    } else {
-      s.append(at, static_cast<std::size_t>(end - at) + (*end ? 1 : 0));
-    }
-    text = *end ? end + 1 : end;
-  }
-  return s;
+  return substitute(text, replacements, N);
 }
 
 // The user's tree at record `i`.
-inline Str hole(std::int32_t i) { return " $" + to_str(i) + " "; }
+Str hole(std::int32_t i);
 
 // The user's identifier at record `i`, `suffix` after it, in its span.
-inline Str suffixed_hole(std::int32_t i, const char* suffix) {
-  return " $\"" + to_str(i) + suffix + "\" ";
-}
+Str suffixed_hole(std::int32_t i, const char* suffix);
 
 // The user's sibling trees in `r`, each as its own hole.
-inline Str holes(const Tokens& input, Range r) {
-  Str s;
-  for (std::size_t i = static_cast<std::size_t>(r.begin); i < static_cast<std::size_t>(r.end);
-       i = next_tree(input, i)) {
-    s += hole(static_cast<std::int32_t>(i));
-  }
-  return s;
-}
+Str holes(const Tokens& input, Range r);
 
 // Every attribute, in list order, as written.
-inline Str attrs(const Vec<Attribute>& list) {
-  Str s;
-  for (const Attribute& a : list) s += hole(a.pound) + hole(a.bracket);
-  return s;
-}
+Str attrs(const Vec<Attribute>& list);
 
 // A string literal holding `value`.
-inline Str str_literal(const Str& value) { return "\"" + escape_str(value) + "\""; }
+Str str_literal(const Str& value);
 
 }  // namespace vorn
 

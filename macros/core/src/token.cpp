@@ -1,7 +1,177 @@
-// The token model's helpers: linking groups, escaping string contents.
+// The helpers every unit shares, defined once here rather than inline in
+// each: the containers' members (base.h), the token model's (token.h) and
+// the template writers' (template.h); then linking groups and escaping
+// string contents.
 #include "token.h"
 
+#include "template.h"
+
 namespace vorn {
+
+void out_of_memory() {
+  std::fputs("vorn: the expansion engine ran out of memory\n", stderr);
+  std::abort();
+}
+
+void* allocate(std::size_t bytes) {
+  void* p = std::malloc(bytes ? bytes : 1);
+  if (!p) out_of_memory();
+  return p;
+}
+
+void* allocate(std::size_t n, std::size_t size) {
+  if (n > static_cast<std::size_t>(-1) / size) out_of_memory();
+  return allocate(n * size);
+}
+
+Str::Str(const char* s) { assign(s, std::strlen(s)); }
+Str::Str(const char* s, std::size_t n) { assign(s, n); }
+Str::Str(const Str& o) { assign(o.data(), o.size()); }
+Str::Str(Str&& o) noexcept : p_(o.p_), n_(o.n_), cap_(o.cap_) { o.p_ = nullptr, o.n_ = o.cap_ = 0; }
+Str& Str::operator=(const Str& o) {
+  if (this != &o) assign(o.data(), o.size());
+  return *this;
+}
+Str& Str::operator=(Str&& o) noexcept {
+  if (this != &o) {
+    std::free(p_);
+    p_ = o.p_, n_ = o.n_, cap_ = o.cap_;
+    o.p_ = nullptr, o.n_ = o.cap_ = 0;
+  }
+  return *this;
+}
+Str::~Str() { std::free(p_); }
+
+void Str::reserve(std::size_t cap) {
+  if (cap < cap_) return;
+  grow_to(cap, nullptr, 0);
+}
+Str& Str::assign(const char* s, std::size_t n) {
+  if (p_ && s >= p_ && s <= p_ + n_) {  // a part of this string
+    Str copy(s, n);
+    return *this = move(copy);
+  }
+  clear();
+  return append(s, n);
+}
+Str& Str::append(const char* s, std::size_t n) {
+  if (n >= cap_ - n_) {  // no room for the bytes and the NUL
+    if (n >= static_cast<std::size_t>(-1) - n_) out_of_memory();
+    grow_to(n > n_ ? n_ + n : 2 * n_, s, n);
+  } else if (n) {
+    std::memmove(p_ + n_, s, n);
+  }
+  n_ += n;
+  p_[n_] = '\0';
+  return *this;
+}
+void Str::grow_to(std::size_t cap, const char* s, std::size_t n) {
+  if (cap == static_cast<std::size_t>(-1)) out_of_memory();
+  char* q = static_cast<char*>(allocate(cap + 1));
+  if (n_) std::memcpy(q, p_, n_);
+  if (n) std::memcpy(q + n_, s, n);
+  q[n_ + n] = '\0';
+  std::free(p_);
+  p_ = q;
+  cap_ = cap + 1;
+}
+
+bool operator==(const Str& a, const Str& b) {
+  return a.n_ == b.n_ && std::memcmp(a.data(), b.data(), a.n_) == 0;
+}
+bool operator==(const Str& a, const char* b) {
+  return a.n_ == std::strlen(b) && std::memcmp(a.data(), b, a.n_) == 0;
+}
+Str operator+(Str a, const Str& b) { return move(a += b); }
+Str operator+(Str a, const char* b) { return move(a += b); }
+Str operator+(Str a, char b) { return move(a += b); }
+Str operator+(const char* a, const Str& b) { return Str(a) += b; }
+
+Str to_str(long long v) {
+  char buf[24];
+  std::size_t i = sizeof buf;
+  const bool negative = v < 0;
+  unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(v)
+                                  : static_cast<unsigned long long>(v);
+  do {
+    buf[--i] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u);
+  if (negative) buf[--i] = '-';
+  return Str(buf + i, sizeof buf - i);
+}
+
+bool is_punct(const Token& t, char c) {
+  return t.kind == Kind::Punct && t.text.size() == 1 && t.text[0] == c;
+}
+bool is_ident(const Token& t, const char* s) {
+  return t.kind == Kind::Ident && !t.raw && t.text == s;
+}
+
+void look_through(const Tokens& ts, std::size_t& begin, std::size_t& end) {
+  while (begin < end && is_open(ts[begin], Delim::None) && next_tree(ts, begin) == end) {
+    end = static_cast<std::size_t>(ts[begin].match);
+    ++begin;
+  }
+}
+
+std::int32_t single(const Tokens& ts, std::size_t i, Kind k) {
+  std::size_t begin = i, end = next_tree(ts, i);
+  look_through(ts, begin, end);
+  if (begin >= end || next_tree(ts, begin) != end || ts[begin].kind != k) return -1;
+  return static_cast<std::int32_t>(begin);
+}
+
+Str display(const Token& t) { return t.raw ? "r#" + t.text : t.text; }
+
+bool is_dollar_crate(const Token& t) { return is_ident(t, "$crate"); }
+
+Str substitute(const char* text, const Replacement* replacements, std::size_t n) {
+  Str s;
+  while (*text) {
+    const char* at = text;
+    while (*at && *at != '@') ++at;
+    s.append(text, static_cast<std::size_t>(at - text));
+    if (!*at) break;
+    const char* end = at + 1;
+    while (*end && *end != '@') ++end;
+    const Str key(at + 1, static_cast<std::size_t>(end - at - 1));
+    const Str* value = nullptr;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (key == replacements[k].key) value = &replacements[k].text;
+    }
+    if (value && *end) {
+      s += *value;
+    } else {
+      s.append(at, static_cast<std::size_t>(end - at) + (*end ? 1 : 0));
+    }
+    text = *end ? end + 1 : end;
+  }
+  return s;
+}
+
+Str hole(std::int32_t i) { return " $" + to_str(i) + " "; }
+
+Str suffixed_hole(std::int32_t i, const char* suffix) {
+  return " $\"" + to_str(i) + suffix + "\" ";
+}
+
+Str holes(const Tokens& input, Range r) {
+  Str s;
+  for (std::size_t i = static_cast<std::size_t>(r.begin); i < static_cast<std::size_t>(r.end);
+       i = next_tree(input, i)) {
+    s += hole(static_cast<std::int32_t>(i));
+  }
+  return s;
+}
+
+Str attrs(const Vec<Attribute>& list) {
+  Str s;
+  for (const Attribute& a : list) s += hole(a.pound) + hole(a.bracket);
+  return s;
+}
+
+Str str_literal(const Str& value) { return "\"" + escape_str(value) + "\""; }
 
 bool link_groups(Tokens& ts) {
   Vec<std::int32_t> open;

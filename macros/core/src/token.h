@@ -48,12 +48,8 @@ inline std::size_t next_tree(const Tokens& ts, std::size_t i) {
   return ts[i].kind == Kind::Open ? static_cast<std::size_t>(ts[i].match) + 1 : i + 1;
 }
 
-inline bool is_punct(const Token& t, char c) {
-  return t.kind == Kind::Punct && t.text.size() == 1 && t.text[0] == c;
-}
-inline bool is_ident(const Token& t, const char* s) {
-  return t.kind == Kind::Ident && !t.raw && t.text == s;
-}
+bool is_punct(const Token& t, char c);
+bool is_ident(const Token& t, const char* s);
 inline bool is_open(const Token& t, Delim d) { return t.kind == Kind::Open && t.delim == d; }
 
 // Narrows the sibling trees [begin, end) to the inside of the None groups
@@ -61,22 +57,12 @@ inline bool is_open(const Token& t, Delim d) { return t.kind == Kind::Open && t.
 // `$i:item`, `$n:literal`) reaches the attribute as an invisible group
 // around its tokens; the parser and the attribute's own tokens look through
 // it alike.
-inline void look_through(const Tokens& ts, std::size_t& begin, std::size_t& end) {
-  while (begin < end && is_open(ts[begin], Delim::None) && next_tree(ts, begin) == end) {
-    end = static_cast<std::size_t>(ts[begin].match);
-    ++begin;
-  }
-}
+void look_through(const Tokens& ts, std::size_t& begin, std::size_t& end);
 
 // The one token that the tree at `i` comes down to once None groups are
 // looked through, or -1 when it is not a single token of kind `k`.  With
 // `k` = Open, the group's Open.
-inline std::int32_t single(const Tokens& ts, std::size_t i, Kind k) {
-  std::size_t begin = i, end = next_tree(ts, i);
-  look_through(ts, begin, end);
-  if (begin >= end || next_tree(ts, begin) != end || ts[begin].kind != k) return -1;
-  return static_cast<std::int32_t>(begin);
-}
+std::int32_t single(const Tokens& ts, std::size_t i, Kind k);
 
 // The most tokens one stream may hold: `match` and the holes of an
 // expansion are int32, and a margin keeps index arithmetic inside them.
@@ -90,7 +76,7 @@ inline bool has_raw_prefix(const char* text, std::size_t len) {
 constexpr std::size_t kRawPrefixSize = 2;
 
 // Display form of an identifier: its name, preceded by r# when raw.
-inline Str display(const Token& t) { return t.raw ? "r#" + t.text : t.text; }
+Str display(const Token& t);
 
 // Text that can stand as a name, and so in a name derived from it: ASCII
 // letters, digits and `_`, not first a digit, and well-formed characters
@@ -101,7 +87,7 @@ inline Str display(const Token& t) { return t.raw ? "r#" + t.text : t.text; }
 bool is_name_text(const Str& s);
 
 // `$crate`, the one identifier that is no name.
-inline bool is_dollar_crate(const Token& t) { return is_ident(t, "$crate"); }
+bool is_dollar_crate(const Token& t);
 
 // Recomputes `match` for every Open/Close pair.  Returns false when the
 // delimiters do not pair up.  Iterative: no recursion on nesting depth.

@@ -349,12 +349,22 @@ fn runtime_symbols(app: &App) -> Vec<String> {
         }
     }
     assert!(!objects.is_empty(), "no object of the engine");
-    let nm = Command::new("nm").arg("-u").args(&objects).output().expect("nm starts");
-    assert!(nm.status.success(), "{}", String::from_utf8_lossy(&nm.stderr));
-    let text = String::from_utf8_lossy(&nm.stdout).into_owned();
-    let symbols = text.lines().filter_map(|line| line.split_whitespace().last());
+    // A symbol that one unit uses and another defines is the engine's own,
+    // whatever its mangling (a const member's is `_ZNK4vorn...`).
+    let names = |flag: &str| {
+        let nm = Command::new("nm").arg(flag).args(&objects).output().expect("nm starts");
+        assert!(nm.status.success(), "{}", String::from_utf8_lossy(&nm.stderr));
+        let text = String::from_utf8_lossy(&nm.stdout).into_owned();
+        text.lines()
+            .filter(|line| !line.ends_with(':') && line.split_whitespace().count() > 1)
+            .filter_map(|line| line.split_whitespace().last().map(String::from))
+            .collect::<Vec<String>>()
+    };
+    let defined = names("--defined-only");
+    let undefined = names("-u");
+    let symbols = undefined.iter().map(String::as_str).filter(|s| !defined.iter().any(|d| d == s));
     let cxx = |s: &&str| {
-        (s.starts_with("_Z") && !s.starts_with("_ZN4vorn"))
+        s.starts_with("_Z")
             || s.starts_with("__cxa")
             || s.starts_with("__gxx")
             || s.starts_with("_Unwind")

@@ -372,189 +372,195 @@ mod sys {
         t.secs as u64 * 1_000_000_000 + t.nanos as u64
     }
 
-    /// Writes `bytes` to stderr, whether or not a reader is there.  A write
-    /// to a pipe whose reader is gone raises SIGPIPE for the writing thread,
-    /// which ends the process before the standard library has set the signal
-    /// aside (start-up code), and in a C program that never does.  So the
-    /// signal is blocked in this thread for the write, and one that the
-    /// write raised is taken back before it is unblocked: the process's
-    /// disposition of it, which other threads share, is never touched.  A
-    /// SIGPIPE pending before the write stays pending.
-    #[cfg(any(
-        target_os = "linux",
-        target_os = "android",
-        target_vendor = "apple",
-        target_os = "freebsd",
-        target_os = "dragonfly",
-        target_os = "netbsd",
-        target_os = "openbsd",
-        target_os = "illumos",
-        target_os = "solaris",
-        target_os = "haiku"
-    ))]
-    pub fn write_err(bytes: &[u8]) -> bool {
-        use signals::*;
-        // SAFETY: each set is initialised by `sigemptyset` before any other
-        // use, and the C functions take them by pointer (see `SigSet`).
-        unsafe {
-            let mut pipe = SigSet([0; 128]);
-            let mut old = SigSet([0; 128]);
-            let mut pending = SigSet([0; 128]);
-            sigemptyset(&mut pipe);
-            sigaddset(&mut pipe, SIGPIPE);
-            sigemptyset(&mut old);
-            if pthread_sigmask(SIG_BLOCK, &pipe, &mut old) != 0 {
-                return write(2, bytes.as_ptr(), bytes.len()) >= 0;
-            }
-            sigemptyset(&mut pending);
-            let before = sigpending(&mut pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
-            let written = write(2, bytes.as_ptr(), bytes.len());
-            if written < 0 && !before {
-                take_back(&pipe, &mut pending);
-            }
-            pthread_sigmask(SIG_SETMASK, &old, core::ptr::null_mut());
-            written >= 0
-        }
+    // Items for the systems whose C library `write_err` blocks SIGPIPE with
+    // (`when`, named once), and for every other Unix.
+    macro_rules! by_sigmask {
+        (when: $systems:meta; blocks: { $($blocks:item)* } others: { $($others:item)* }) => {
+            $(#[cfg($systems)] $blocks)*
+            $(#[cfg(not($systems))] $others)*
+        };
     }
 
-    /// Another Unix: written as it comes.
-    #[cfg(not(any(
-        target_os = "linux",
-        target_os = "android",
-        target_vendor = "apple",
-        target_os = "freebsd",
-        target_os = "dragonfly",
-        target_os = "netbsd",
-        target_os = "openbsd",
-        target_os = "illumos",
-        target_os = "solaris",
-        target_os = "haiku"
-    )))]
-    pub fn write_err(bytes: &[u8]) -> bool {
-        unsafe { write(2, bytes.as_ptr(), bytes.len()) >= 0 }
-    }
-
-    /// The signal functions of the systems that `write_err` blocks SIGPIPE
-    /// on, declared with their C signatures.
-    #[cfg(any(
-        target_os = "linux",
-        target_os = "android",
-        target_vendor = "apple",
-        target_os = "freebsd",
-        target_os = "dragonfly",
-        target_os = "netbsd",
-        target_os = "openbsd",
-        target_os = "illumos",
-        target_os = "solaris",
-        target_os = "haiku"
-    ))]
-    mod signals {
-        #[cfg(not(any(
+    by_sigmask! {
+        when: any(
+            target_os = "linux",
+            target_os = "android",
             target_vendor = "apple",
+            target_os = "freebsd",
+            target_os = "dragonfly",
+            target_os = "netbsd",
             target_os = "openbsd",
-            target_os = "android"
-        )))]
-        use super::Timespec;
+            target_os = "illumos",
+            target_os = "solaris",
+            target_os = "haiku"
+        );
+        blocks: {
+            /// Writes `bytes` to stderr, whether or not a reader is there.  A write
+            /// to a pipe whose reader is gone raises SIGPIPE for the writing thread,
+            /// which ends the process before the standard library has set the signal
+            /// aside (start-up code), and in a C program that never does.  So the
+            /// signal is blocked in this thread for the write, and one that the
+            /// write raised is taken back before it is unblocked: the process's
+            /// disposition of it, which other threads share, is never touched.  A
+            /// SIGPIPE pending before the write stays pending.
+            pub fn write_err(bytes: &[u8]) -> bool {
+                use signals::*;
+                // SAFETY: each set is initialised by `sigemptyset` before any other
+                // use, and the C functions take them by pointer (see `SigSet`).
+                unsafe {
+                    let mut pipe = SigSet([0; 128]);
+                    let mut old = SigSet([0; 128]);
+                    let mut pending = SigSet([0; 128]);
+                    sigemptyset(&mut pipe);
+                    sigaddset(&mut pipe, SIGPIPE);
+                    sigemptyset(&mut old);
+                    if pthread_sigmask(SIG_BLOCK, &pipe, &mut old) != 0 {
+                        return write(2, bytes.as_ptr(), bytes.len()) >= 0;
+                    }
+                    sigemptyset(&mut pending);
+                    let before =
+                        sigpending(&mut pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+                    let written = write(2, bytes.as_ptr(), bytes.len());
+                    if written < 0 && !before {
+                        take_back(&pipe, &mut pending);
+                    }
+                    pthread_sigmask(SIG_SETMASK, &old, core::ptr::null_mut());
+                    written >= 0
+                }
+            }
 
-        #[cfg(not(target_os = "haiku"))]
-        pub const SIGPIPE: i32 = 13;
-        #[cfg(target_os = "haiku")]
-        pub const SIGPIPE: i32 = 7;
+            /// The signal functions of the systems that `write_err` blocks SIGPIPE
+            /// on, declared with their C signatures.
+            mod signals {
+                #[cfg(not(any(
+                    target_vendor = "apple",
+                    target_os = "openbsd",
+                    target_os = "android"
+                )))]
+                use super::Timespec;
 
-        // `pthread_sigmask`'s SIG_BLOCK and SIG_SETMASK: Linux's numbers
-        // (but on MIPS and SPARC), and everyone else's.
-        #[cfg(all(
-            any(target_os = "linux", target_os = "android"),
-            not(any(
-                target_arch = "mips",
-                target_arch = "mips64",
-                target_arch = "sparc",
-                target_arch = "sparc64"
-            ))
-        ))]
-        const HOW: (i32, i32) = (0, 2);
-        #[cfg(all(
-            any(target_os = "linux", target_os = "android"),
-            any(target_arch = "mips", target_arch = "mips64")
-        ))]
-        const HOW: (i32, i32) = (1, 3);
-        #[cfg(all(
-            any(target_os = "linux", target_os = "android"),
-            any(target_arch = "sparc", target_arch = "sparc64")
-        ))]
-        const HOW: (i32, i32) = (1, 4);
-        #[cfg(not(any(target_os = "linux", target_os = "android")))]
-        const HOW: (i32, i32) = (1, 3);
-        pub const SIG_BLOCK: i32 = HOW.0;
-        pub const SIG_SETMASK: i32 = HOW.1;
+                #[cfg(not(target_os = "haiku"))]
+                pub const SIGPIPE: i32 = 13;
+                #[cfg(target_os = "haiku")]
+                pub const SIGPIPE: i32 = 7;
 
-        /// A `sigset_t` of any of these C libraries: room for glibc's and
-        /// musl's, the largest (1024 bits); the others' (bionic's 4 or 8
-        /// bytes, Apple's 4, Haiku's 8, the BSDs' and illumos' 16) fit in its
-        /// start, and the C library's functions touch only their own part.
-        #[repr(C, align(8))]
-        pub struct SigSet(pub [u8; 128]);
+                // `pthread_sigmask`'s SIG_BLOCK and SIG_SETMASK: Linux's numbers
+                // (but on MIPS and SPARC), and everyone else's.
+                #[cfg(all(
+                    any(target_os = "linux", target_os = "android"),
+                    not(any(
+                        target_arch = "mips",
+                        target_arch = "mips64",
+                        target_arch = "sparc",
+                        target_arch = "sparc64"
+                    ))
+                ))]
+                const HOW: (i32, i32) = (0, 2);
+                #[cfg(all(
+                    any(target_os = "linux", target_os = "android"),
+                    any(target_arch = "mips", target_arch = "mips64")
+                ))]
+                const HOW: (i32, i32) = (1, 3);
+                #[cfg(all(
+                    any(target_os = "linux", target_os = "android"),
+                    any(target_arch = "sparc", target_arch = "sparc64")
+                ))]
+                const HOW: (i32, i32) = (1, 4);
+                #[cfg(not(any(target_os = "linux", target_os = "android")))]
+                const HOW: (i32, i32) = (1, 3);
+                pub const SIG_BLOCK: i32 = HOW.0;
+                pub const SIG_SETMASK: i32 = HOW.1;
 
-        extern "C" {
-            #[cfg_attr(target_os = "netbsd", link_name = "__sigemptyset14")]
-            pub fn sigemptyset(set: *mut SigSet) -> i32;
-            #[cfg_attr(target_os = "netbsd", link_name = "__sigaddset14")]
-            pub fn sigaddset(set: *mut SigSet, signal: i32) -> i32;
-            #[cfg_attr(target_os = "netbsd", link_name = "__sigismember14")]
-            pub fn sigismember(set: *const SigSet, signal: i32) -> i32;
-            #[cfg_attr(target_os = "netbsd", link_name = "__sigpending14")]
-            pub fn sigpending(set: *mut SigSet) -> i32;
-            pub fn pthread_sigmask(how: i32, set: *const SigSet, old: *mut SigSet) -> i32;
-        }
+                /// A `sigset_t` of any of these C libraries: room for glibc's and
+                /// musl's, the largest (1024 bits); the others' (bionic's 4 or 8
+                /// bytes, Apple's 4, Haiku's 8, the BSDs' and illumos' 16) fit in its
+                /// start, and the C library's functions touch only their own part.
+                #[repr(C, align(8))]
+                pub struct SigSet(pub [u8; 128]);
 
-        // Where the C library has it, a pending SIGPIPE is taken back by a
-        // wait that does not wait.
-        #[cfg(not(any(target_vendor = "apple", target_os = "openbsd", target_os = "android")))]
-        extern "C" {
-            #[cfg_attr(target_os = "netbsd", link_name = "__sigtimedwait50")]
-            fn sigtimedwait(set: *const SigSet, info: *mut u8, timeout: *const Timespec) -> i32;
-        }
+                extern "C" {
+                    #[cfg_attr(target_os = "netbsd", link_name = "__sigemptyset14")]
+                    pub fn sigemptyset(set: *mut SigSet) -> i32;
+                    #[cfg_attr(target_os = "netbsd", link_name = "__sigaddset14")]
+                    pub fn sigaddset(set: *mut SigSet, signal: i32) -> i32;
+                    #[cfg_attr(target_os = "netbsd", link_name = "__sigismember14")]
+                    pub fn sigismember(set: *const SigSet, signal: i32) -> i32;
+                    #[cfg_attr(target_os = "netbsd", link_name = "__sigpending14")]
+                    pub fn sigpending(set: *mut SigSet) -> i32;
+                    pub fn pthread_sigmask(how: i32, set: *const SigSet, old: *mut SigSet) -> i32;
+                }
 
-        /// Takes back the SIGPIPE that a failed write raised, if one is
-        /// pending now.
-        ///
-        /// # Safety
-        ///
-        /// SIGPIPE is blocked in this thread; `pipe` holds it alone.
-        #[cfg(not(any(target_vendor = "apple", target_os = "openbsd", target_os = "android")))]
-        pub unsafe fn take_back(pipe: &SigSet, pending: &mut SigSet) {
-            sigemptyset(pending);
-            if sigpending(pending) == 0 && sigismember(pending, SIGPIPE) == 1 {
-                let zero = Timespec { secs: 0, nanos: 0 };
-                sigtimedwait(pipe, core::ptr::null_mut(), &zero);
+                // Where the C library has it, a pending SIGPIPE is taken back by a
+                // wait that does not wait.
+                #[cfg(not(any(
+                    target_vendor = "apple",
+                    target_os = "openbsd",
+                    target_os = "android"
+                )))]
+                extern "C" {
+                    #[cfg_attr(target_os = "netbsd", link_name = "__sigtimedwait50")]
+                    fn sigtimedwait(
+                        set: *const SigSet,
+                        info: *mut u8,
+                        timeout: *const Timespec,
+                    ) -> i32;
+                }
+
+                /// Takes back the SIGPIPE that a failed write raised, if one is
+                /// pending now.
+                ///
+                /// # Safety
+                ///
+                /// SIGPIPE is blocked in this thread; `pipe` holds it alone.
+                #[cfg(not(any(
+                    target_vendor = "apple",
+                    target_os = "openbsd",
+                    target_os = "android"
+                )))]
+                pub unsafe fn take_back(pipe: &SigSet, pending: &mut SigSet) {
+                    sigemptyset(pending);
+                    if sigpending(pending) == 0 && sigismember(pending, SIGPIPE) == 1 {
+                        let zero = Timespec { secs: 0, nanos: 0 };
+                        sigtimedwait(pipe, core::ptr::null_mut(), &zero);
+                    }
+                }
+
+                // Apple's and OpenBSD's C libraries have no `sigtimedwait`, and
+                // bionic only from API level 23; `sigwait` returns at once with a
+                // signal that is pending for the thread, as the one that a write
+                // to a pipe without a reader raised (EPIPE) is.
+                #[cfg(any(target_vendor = "apple", target_os = "openbsd", target_os = "android"))]
+                extern "C" {
+                    fn sigwait(set: *const SigSet, signal: *mut i32) -> i32;
+                    #[cfg_attr(target_vendor = "apple", link_name = "__error")]
+                    #[cfg_attr(
+                        any(target_os = "openbsd", target_os = "android"),
+                        link_name = "__errno"
+                    )]
+                    fn errno_location() -> *mut i32;
+                }
+
+                /// Takes back the SIGPIPE that a write to a pipe without a reader
+                /// has just raised.
+                ///
+                /// # Safety
+                ///
+                /// As above, and called right after the failed write, whose errno
+                /// it reads.
+                #[cfg(any(target_vendor = "apple", target_os = "openbsd", target_os = "android"))]
+                pub unsafe fn take_back(pipe: &SigSet, _: &mut SigSet) {
+                    const EPIPE: i32 = 32;
+                    if *errno_location() == EPIPE {
+                        let mut signal = 0;
+                        sigwait(pipe, &mut signal);
+                    }
+                }
             }
         }
-
-        // Apple's and OpenBSD's C libraries have no `sigtimedwait`, and
-        // bionic only from API level 23; `sigwait` returns at once with a
-        // signal that is pending for the thread, as the one that a write
-        // to a pipe without a reader raised (EPIPE) is.
-        #[cfg(any(target_vendor = "apple", target_os = "openbsd", target_os = "android"))]
-        extern "C" {
-            fn sigwait(set: *const SigSet, signal: *mut i32) -> i32;
-            #[cfg_attr(target_vendor = "apple", link_name = "__error")]
-            #[cfg_attr(any(target_os = "openbsd", target_os = "android"), link_name = "__errno")]
-            fn errno_location() -> *mut i32;
-        }
-
-        /// Takes back the SIGPIPE that a write to a pipe without a reader
-        /// has just raised.
-        ///
-        /// # Safety
-        ///
-        /// As above, and called right after the failed write, whose errno
-        /// it reads.
-        #[cfg(any(target_vendor = "apple", target_os = "openbsd", target_os = "android"))]
-        pub unsafe fn take_back(pipe: &SigSet, _: &mut SigSet) {
-            const EPIPE: i32 = 32;
-            if *errno_location() == EPIPE {
-                let mut signal = 0;
-                sigwait(pipe, &mut signal);
+        others: {
+            /// Another Unix: written as it comes.
+            pub fn write_err(bytes: &[u8]) -> bool {
+                unsafe { write(2, bytes.as_ptr(), bytes.len()) >= 0 }
             }
         }
     }

@@ -83,6 +83,25 @@ fn flat(text: &str) -> String {
     text.split_whitespace().collect::<Vec<_>>().join(" ")
 }
 
+/// A document's prose, its lines outside fenced blocks, and the lines inside
+/// them.
+fn split_fences(doc: &str) -> (String, Vec<&str>) {
+    let mut prose = String::new();
+    let mut code = Vec::new();
+    let mut in_code = false;
+    for line in doc.lines() {
+        if line.trim_start().starts_with("```") {
+            in_code = !in_code;
+        } else if in_code {
+            code.push(line);
+        } else {
+            prose.push_str(line);
+            prose.push('\n');
+        }
+    }
+    (prose, code)
+}
+
 // ---- macros/core/src/targets.def
 
 /// One row of targets.def.
@@ -333,19 +352,12 @@ fn known_messages() -> Vec<String> {
 /// that start with `#[` or "expected `" (the parser's), or with "... " for
 /// the end of one, and in its code the comments `// error: MESSAGE`.
 fn quoted_messages(doc: &str) -> Vec<String> {
-    let mut prose = String::new();
-    let mut quoted = Vec::new();
-    let mut in_code = false;
-    for line in doc.lines() {
-        if line.trim_start().starts_with("```") {
-            in_code = !in_code;
-        } else if !in_code {
-            prose.push_str(line);
-            prose.push('\n');
-        } else if let Some(at) = line.find("// error: ") {
-            quoted.push(line[at + "// error: ".len()..].trim().to_string());
-        }
-    }
+    let (prose, code) = split_fences(doc);
+    let mut quoted: Vec<String> = code
+        .iter()
+        .filter_map(|line| line.find("// error: ").map(|at| &line[at + "// error: ".len()..]))
+        .map(|message| message.trim().to_string())
+        .collect();
     let prose = flat(&prose);
     quoted.extend(
         prose
@@ -407,16 +419,7 @@ fn quoted_messages_are_the_compilers() {
 /// that follow a `#`, each with the text around it: rustdoc reads `[vorn]`
 /// in "#[vorn] ..." as a link to the attribute and shows "#vorn ...".
 fn unescaped_brackets(doc: &str) -> Vec<String> {
-    let mut prose = String::new();
-    let mut in_code = false;
-    for line in doc.lines() {
-        if line.trim_start().starts_with("```") {
-            in_code = !in_code;
-        } else if !in_code {
-            prose.push_str(line);
-            prose.push('\n');
-        }
-    }
+    let (prose, _) = split_fences(doc);
     // The parts outside code spans, which may wrap, are the even ones.
     flat(&prose)
         .split('`')

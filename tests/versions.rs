@@ -81,24 +81,30 @@ fn every_crate_carries_one_version() {
 fn the_trace_symbols_carry_the_version() {
     let source = read("rt/src/trace.rs");
     let version = symbol_version(env!("CARGO_PKG_VERSION"));
-    let mut defined: Vec<String> = source
-        .split("fn vorn_trace_")
-        .skip(1)
-        .map(|rest| rest[..rest.find('(').expect("a parameter list")].to_owned())
-        .collect();
-    defined.sort();
+    // The names that follow `before` in the source, each up to `end`, sorted.
+    let named = |before: &str, end: char| {
+        let mut names: Vec<String> = source
+            .split(before)
+            .skip(1)
+            .map(|rest| rest[..rest.find(end).expect("the name's end")].to_owned())
+            .collect();
+        names.sort();
+        names
+    };
     let mut want: Vec<String> =
         ["line", "on", "start"].iter().map(|what| format!("{}_{}", version, what)).collect();
     want.sort();
-    assert_eq!(defined, want, "the functions `vorn_trace_...` of rt/src/trace.rs");
+    assert_eq!(
+        named("fn vorn_trace_", '('),
+        want,
+        "the functions `vorn_trace_...` of rt/src/trace.rs"
+    );
     // And each of them hidden, under the same name.
-    let mut hidden: Vec<String> = source
-        .split("\".hidden vorn_trace_")
-        .skip(1)
-        .map(|rest| rest[..rest.find('"').expect("a closing quote")].to_owned())
-        .collect();
-    hidden.sort();
-    assert_eq!(hidden, want, "the `.hidden vorn_trace_...` directives of rt/src/trace.rs");
+    assert_eq!(
+        named("\".hidden vorn_trace_", '"'),
+        want,
+        "the `.hidden vorn_trace_...` directives of rt/src/trace.rs"
+    );
     let no_mangle = source.matches("#[no_mangle]").count();
     assert_eq!(no_mangle, want.len(), "each of them #[no_mangle], and nothing else");
 }

@@ -1,6 +1,7 @@
 """What the benchmark scripts share (bench/run, bench/statics/run, bench/fns/run,
 bench/read/run): the machine's description, cargo runs without caching
-wrappers, and settings from the environment."""
+wrappers, the workspaces of generated programs, and settings from the
+environment."""
 
 import os
 import platform
@@ -153,3 +154,21 @@ def slope(points):
     my = sum(y for _, y in points) / n
     sxx = sum((x - mx) ** 2 for x, _ in points)
     return sum((x - mx) * (y - my) for x, y in points) / sxx
+
+
+def write_workspace(root, programs, extra=""):
+    """One workspace, every program a member, so that they share one lock
+    file and one target directory for their dependencies: `programs` holds
+    (name, the text of src/main.rs, whether it depends on vorn); `extra` is
+    appended to the workspace's manifest."""
+    for name, text, vorn in programs:
+        os.makedirs(os.path.join(root, name, "src"), exist_ok=True)
+        dep = f'vorn = {{ path = "{ROOT}" }}\n' if vorn else ""
+        with open(os.path.join(root, name, "Cargo.toml"), "w") as f:
+            f.write(f'[package]\nname = "{name}"\nversion = "0.0.0"\nedition = "2021"\n'
+                    f'publish = false\n\n[dependencies]\n{dep}')
+        with open(os.path.join(root, name, "src", "main.rs"), "w") as f:
+            f.write(text)
+    with open(os.path.join(root, "Cargo.toml"), "w") as f:
+        f.write("[workspace]\nresolver = \"2\"\nmembers = [\n"
+                + "".join(f'    "{name}",\n' for name, _, _ in programs) + "]\n" + extra)

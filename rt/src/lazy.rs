@@ -192,7 +192,7 @@ impl Drop for Poison<'_> {
 #[track_caller]
 fn slow(state: &AtomicU32, owner: &sys::Owner, computation: &Computation, write: &mut dyn FnMut()) {
     let me = sys::current_thread();
-    if claim(state) {
+    if sys::advance(state, EMPTY, RUNNING) {
         owner.set(me);
         let poison = Poison { state, at_load: computation.at_load };
         #[cfg(feature = "trace")]
@@ -232,23 +232,6 @@ fn slow(state: &AtomicU32, owner: &sys::Owner, computation: &Computation, write:
             _ => poisoned(computation.name),
         }
     }
-}
-
-// Turns an empty static running, if it is empty.  A target without
-// compare-and-swap (Cortex-M0 and the like) has no operating system and,
-// as the crate's documentation says, its statics are read from one thread:
-// there a load and a store do.
-#[cfg(target_has_atomic = "32")]
-fn claim(state: &AtomicU32) -> bool {
-    state.compare_exchange(EMPTY, RUNNING, Ordering::Acquire, Ordering::Acquire).is_ok()
-}
-#[cfg(not(target_has_atomic = "32"))]
-fn claim(state: &AtomicU32) -> bool {
-    let empty = state.load(Ordering::Acquire) == EMPTY;
-    if empty {
-        state.store(RUNNING, Ordering::Relaxed);
-    }
-    empty
 }
 
 #[cold]

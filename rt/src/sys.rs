@@ -232,3 +232,21 @@ mod imp {
 }
 
 pub use imp::{abort, current_thread, wait, wake};
+
+/// Moves `state` from `from` to `to` if it holds `from`, and says whether it
+/// did.  A target without compare-and-swap (Cortex-M0 and the like) has no
+/// operating system and, as the crate's documentation says, runs its
+/// entries and reads its statics from one thread: there a load and a store
+/// do.
+#[cfg(target_has_atomic = "32")]
+pub fn advance(state: &AtomicU32, from: u32, to: u32) -> bool {
+    state.compare_exchange(from, to, Ordering::AcqRel, Ordering::Acquire).is_ok()
+}
+#[cfg(not(target_has_atomic = "32"))]
+pub fn advance(state: &AtomicU32, from: u32, to: u32) -> bool {
+    let at = state.load(Ordering::Acquire) == from;
+    if at {
+        state.store(to, Ordering::Release);
+    }
+    at
+}

@@ -15,7 +15,7 @@
 //! crate it expands in may not have; a traced static's storage is this
 //! crate's `Lazy`, which reaches it directly.
 
-use core::sync::atomic::{AtomicUsize, Ordering};
+use core::sync::atomic::{AtomicU32, AtomicUsize, Ordering};
 
 /// Where a traced item stands: the expansions write one for each.
 pub struct Site {
@@ -32,7 +32,7 @@ pub struct Site {
 }
 
 // 0 undecided, 1 off, 2 on, 3 the first event's time being kept, 4 kept.
-static STATE: AtomicUsize = AtomicUsize::new(0);
+static STATE: AtomicU32 = AtomicU32::new(0);
 // The first event's time, in seconds and nanoseconds (usize: every target
 // has atomics of that width).
 static EPOCH_SECS: AtomicUsize = AtomicUsize::new(0);
@@ -53,24 +53,8 @@ pub fn on() -> bool {
 #[inline(never)]
 fn decide() -> bool {
     let next = if sys::enabled() { 2 } else { 1 };
-    advance(0, next);
+    crate::sys::advance(&STATE, 0, next);
     STATE.load(Ordering::Acquire) != 1
-}
-
-/// Moves STATE from `from` to `to`, if it holds `from`.  Without
-/// compare-and-swap (Cortex-M0 and the like: no operating system, one
-/// thread) a load and a store do.
-#[cfg(target_has_atomic = "ptr")]
-fn advance(from: usize, to: usize) -> bool {
-    STATE.compare_exchange(from, to, Ordering::AcqRel, Ordering::Acquire).is_ok()
-}
-#[cfg(not(target_has_atomic = "ptr"))]
-fn advance(from: usize, to: usize) -> bool {
-    let at = STATE.load(Ordering::Acquire) == from;
-    if at {
-        STATE.store(to, Ordering::Release);
-    }
-    at
 }
 
 /// The time now, in nanoseconds of a monotonic clock.
@@ -81,7 +65,7 @@ pub fn now() -> u64 {
 /// The start of an event: the first one's is the trace's zero.
 pub fn start() -> u64 {
     let time = sys::now();
-    if advance(2, 3) {
+    if crate::sys::advance(&STATE, 2, 3) {
         EPOCH_SECS.store((time / 1_000_000_000) as usize, Ordering::Relaxed);
         EPOCH_NANOS.store((time % 1_000_000_000) as usize, Ordering::Relaxed);
         STATE.store(4, Ordering::Release);

@@ -106,17 +106,32 @@ impl RecordedStream {
     }
 }
 
-/// The records of `stream`, its trees and their spans.
-fn flatten(stream: TokenStream) -> RecordedStream {
+/// The records of `stream`, its trees and their spans.  With `bodies`
+/// whole, a brace group at the stream's top level (looking through None
+/// groups, in which macro fragments arrive) goes as its open and close
+/// records alone: a function's body or a static's block, whose tokens the
+/// engine never reads and only hands back whole, as a hole; the bridge pays
+/// for every record it writes.
+fn flatten(stream: TokenStream, bodies: bool) -> RecordedStream {
     let mut flat = RecordedStream { records: Vec::new(), trees: Vec::new(), spans: Vec::new() };
     let mut iters = vec![stream.into_iter()];
     let mut groups: Vec<Group> = Vec::new();
+    // How many of `groups` are delimited: the top level is at none.
+    let mut delimited = 0;
     while let Some(iter) = iters.last_mut() {
         match iter.next() {
             Some(TokenTree::Group(g)) => {
-                let code = delimiter_code(g.delimiter());
+                let delimiter = g.delimiter();
+                let code = delimiter_code(delimiter);
                 let span = g.span();
                 flat.push(RECORD_OPEN, code, "", Some(TokenTree::Group(g.clone())), span);
+                if bodies && delimited == 0 && delimiter == Delimiter::Brace {
+                    flat.push(RECORD_CLOSE, code, "", None, g.span_close());
+                    continue;
+                }
+                if delimiter != Delimiter::None {
+                    delimited += 1;
+                }
                 iters.push(g.stream().into_iter());
                 groups.push(g);
             }
@@ -140,6 +155,9 @@ fn flatten(stream: TokenStream) -> RecordedStream {
             None => {
                 iters.pop();
                 if let Some(g) = groups.pop() {
+                    if g.delimiter() != Delimiter::None {
+                        delimited -= 1;
+                    }
                     let code = delimiter_code(g.delimiter());
                     flat.push(RECORD_CLOSE, code, "", None, g.span_close());
                 }
@@ -256,12 +274,11 @@ struct Pending {
 /// of the bridge, which is what users' builds compile, pays for every step of
 /// the loop, so the bytes it steps over are told apart with one look-up.
 const PLAIN: u8 = 0;
-/// ASCII letters, digits and `_`: a name's or a number's.
+/// ASCII letters, digits and `_`: a name's or a number's (a hole's, or a
+/// raw string's prefix).
 const NAME: u8 = 1;
-/// A byte of a name beyond ASCII.
-const WIDE: u8 = 2;
-/// `$`, a quote, a delimiter or `/`.
-const SPECIAL: u8 = 3;
+/// `$`, a quote, a delimiter or `/`: where the scan stops.
+const SPECIAL: u8 = 2;
 
 static CLASS: [u8; 256] = {
     let mut class = [PLAIN; 256];
@@ -270,8 +287,6 @@ static CLASS: [u8; 256] = {
         let c = b as u8;
         class[b] = if c == b'_' || c.is_ascii_alphanumeric() {
             NAME
-        } else if c >= 0x80 {
-            WIDE
         } else if matches!(c, b'$' | b'"' | b'\'' | b'(' | b')' | b'[' | b']' | b'{' | b'}' | b'/')
         {
             SPECIAL
@@ -290,11 +305,10 @@ fn class(bytes: &[u8], i: usize) -> u8 {
     }
 }
 
-/// Where the name or number that starts at `i` ends, beyond ASCII if `wide`.
-fn word_end(bytes: &[u8], mut i: usize, wide: bool) -> usize {
+/// Where the ASCII name or number that starts at `i` ends.
+fn word_end(bytes: &[u8], mut i: usize) -> usize {
     while i < bytes.len() {
-        let c = CLASS[bytes[i] as usize];
-        if c != NAME && !(wide && c == WIDE) {
+        if CLASS[bytes[i] as usize] != NAME {
             break;
         }
         i += 1;
@@ -325,24 +339,11 @@ fn segments(text: &str) -> Result<Vec<Segment<'_>>, String> {
     while i < n {
         let b = bytes[i];
         let c = CLASS[b as usize];
-        if c == PLAIN {
-            i += 1;
-            continue;
-        }
         if c != SPECIAL {
-            // A name, a number or a literal's prefix: a raw string (`r"`,
-            // `r#"`, `br"`, `cr"`) is stepped over whole.
-            let start = i;
-            i = word_end(bytes, i + 1, true);
-            if i - start <= 2 && matches!(&bytes[start..i], b"r" | b"br" | b"cr") {
-                let mut quote = i;
-                while quote < n && bytes[quote] == b'#' {
-                    quote += 1;
-                }
-                if quote < n && bytes[quote] == b'"' {
-                    i = raw_string_end(bytes, quote + 1, quote - i).ok_or_else(unterminated)?;
-                }
-            }
+            // Names, numbers, punctuation and blanks are the bulk of the
+            // text, and the scan only steps over them: a literal's prefix
+            // (`r"`, `br#"`) is read back from its quote.
+            i += 1;
             continue;
         }
         match b {
@@ -394,7 +395,7 @@ fn segments(text: &str) -> Result<Vec<Segment<'_>>, String> {
                         (Segment::Suffixed(&text[start + 1..end]), end + 1)
                     }
                     NAME => {
-                        let end = word_end(bytes, start, false);
+                        let end = word_end(bytes, start);
                         let word = &text[start..end];
                         match bytes.get(end) {
                             // Not a hole's end: a raw name, a literal's
@@ -412,7 +413,13 @@ fn segments(text: &str) -> Result<Vec<Segment<'_>>, String> {
                 i = end;
                 run = end;
             }
-            b'"' => i = string_end(bytes, i + 1).ok_or_else(unterminated)?,
+            b'"' => {
+                i = match raw_hashes(bytes, i) {
+                    Some(hashes) => raw_string_end(bytes, i + 1, hashes),
+                    None => string_end(bytes, i + 1),
+                }
+                .ok_or_else(unterminated)?
+            }
             b'\'' => {
                 // A character literal, or a lifetime (the quote and a name).
                 let mut after = i + 2;
@@ -422,7 +429,7 @@ fn segments(text: &str) -> Result<Vec<Segment<'_>>, String> {
                     while after < n && bytes[after] != b'\'' {
                         after += 1;
                     }
-                } else if class(bytes, i + 1) == WIDE {
+                } else if bytes.get(i + 1).map_or(false, |&c| c >= 0x80) {
                     after = i + 1 + text[i + 1..].chars().next().map_or(1, char::len_utf8);
                 }
                 i = if bytes.get(after) == Some(&b'\'') { after + 1 } else { i + 1 };
@@ -460,6 +467,26 @@ fn segments(text: &str) -> Result<Vec<Segment<'_>>, String> {
     }
     out.push(Segment::Run(&text[run..]));
     Ok(out)
+}
+
+/// For the quote at `i`, the hashes of the raw string literal it opens
+/// (`r"`, `r#"`, `br"`, `cr"`), or None where it opens another literal: the
+/// prefix is a name of its own, `r` alone or after `b` or `c`.
+fn raw_hashes(bytes: &[u8], i: usize) -> Option<usize> {
+    let mut at = i;
+    while at > 0 && bytes[at - 1] == b'#' {
+        at -= 1;
+    }
+    let name_ends = |end: usize| end == 0 || CLASS[bytes[end - 1] as usize] != NAME;
+    let raw = at > 0
+        && bytes[at - 1] == b'r'
+        && (name_ends(at - 1)
+            || (at > 1 && matches!(bytes[at - 2], b'b' | b'c') && name_ends(at - 2)));
+    if raw {
+        Some(i - at)
+    } else {
+        None
+    }
 }
 
 /// The end of a string literal whose text starts at `i`, past its quote.
@@ -650,8 +677,8 @@ pub fn expand(
     args: TokenStream,
     item: TokenStream,
 ) -> TokenStream {
-    let args = flatten(args);
-    let flat = flatten(item);
+    let args = flatten(args, false);
+    let flat = flatten(item, true);
     let mut answer = Answer { ptr: std::ptr::null_mut(), len: 0, free: engine.free };
     // SAFETY: the engine reads both record runs only for the call and hands
     // back a buffer that `answer` releases.
@@ -813,6 +840,11 @@ mod tests {
             (
                 "a // $1 (\n /* ( /* $2 */ */ $3",
                 &[Run("a // $1 (\n /* ( /* $2 */ */ "), Tree("3"), Run("")],
+            ),
+            // A raw string is known by the name before its quote and hashes.
+            (
+                r####"f(r##"a"# ($"##, cr#"$1"#) $2"####,
+                &[Run(r####"f(r##"a"# ($"##, cr#"$1"#) "####), Tree("2"), Run("")],
             ),
             ("r#fn $x", &[Run("r#fn "), Mixed("x"), Run("")]),
             ("é $x", &[Run("é "), Mixed("x"), Run("")]),

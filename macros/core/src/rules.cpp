@@ -11,6 +11,7 @@ const char* const kSuffixVorn = "___rust_vorn___vorn";
 const char* const kSuffixKesh = "___rust_kesh___kesh";
 const char* const kSuffixEntry = "___rust_vorn___entry";
 const char* const kSuffixRank = "___rust_vorn___rank";
+const char* const kSuffixDone = "___rust_vorn___done";
 
 Str head_of(Attr a) { return Str("#[") + attr_name(a) + "] "; }
 
@@ -203,6 +204,7 @@ Checked check(Attr a, const Tokens& attr_tokens, const Tokens& item_tokens, Item
   c.plan.item = move(item);
   c.plan.name = display(name);
   c.plan.entry = derive_ident(name, a == Attr::Vorn ? kSuffixVorn : kSuffixKesh);
+  if (is_fn && a == Attr::Vorn) c.plan.done = derive_ident(name, kSuffixDone);
   c.planned = true;
   return c;
 }

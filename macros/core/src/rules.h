@@ -63,6 +63,9 @@ extern const char* const kSuffixKesh;   // "___rust_kesh___kesh"
 // name of an `after` path.
 extern const char* const kSuffixEntry;  // "___rust_vorn___entry"
 extern const char* const kSuffixRank;   // "___rust_vorn___rank"
+// The entry's done flag, a static of the function's module that only the
+// entry names (so its name is written as text, not in the name's span).
+extern const char* const kSuffixDone;   // "___rust_vorn___done"
 
 // What to generate.
 struct Plan {
@@ -73,6 +76,7 @@ struct Plan {
   Args args;
   Str name;   // the item's name as written, `r#` kept: messages, the trace
   Str entry;  // the registration's and its entry function's name: derived
+  Str done;   // a #[vorn] function's done flag: derived, named by its entry alone
 };
 
 // The checks' answer: a plan, or the refusal (`denial`) that stopped it.

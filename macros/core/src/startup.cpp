@@ -34,7 +34,7 @@ Str rank_value(const Plan& plan) {
 // user's that reads a section of theirs: the done flag only has to tell the
 // second call from the first, not to make a concurrent one wait.
 Str entry_body(const Plan& plan, const Options& opt) {
-  Str s = return_if_done("DONE", false);
+  Str s = return_if_done(plan.done);
   for (const Dependency& d : plan.args.after) {
     s += d.prefix + suffixed_hole(d.last, kSuffixEntry) + "();";
   }
@@ -77,6 +77,7 @@ Str generate_startup_fn(const Plan& plan, const Options& opt) {
   const Str vis = plan.args.exported ? "pub" : "pub(crate)";
   const Str entry = suffixed_hole(f.name, kSuffixEntry);
   const Str hidden = substitute(R"rs(
+    @done@
     #[doc(hidden)]
     #[allow(non_upper_case_globals, dead_code)]
     @vis@ const @rank@: u32 = @rank_value@;
@@ -85,7 +86,8 @@ Str generate_startup_fn(const Plan& plan, const Options& opt) {
     @startup@
     @vis@ extern "C" fn @entry@() { @body@ }
   )rs",
-                                {Replacement{"vis", vis}, Replacement{"rank", suffixed_hole(f.name, kSuffixRank)},
+                                {Replacement{"done", done_flag(plan.done)},
+                                 Replacement{"vis", vis}, Replacement{"rank", suffixed_hole(f.name, kSuffixRank)},
                                  Replacement{"startup", startup_placement(opt)},
                                  Replacement{"rank_value", rank_value(plan)}, Replacement{"entry", entry},
                                  Replacement{"body", entry_body(plan, opt)}});

@@ -329,30 +329,14 @@ constexpr void target_guard(Out& out, Attr a) {
   out += "] is not supported on the current target\");";
 }
 
-// The flag's block, as return_if_done says.  Where the target has no
-// read-modify-write on a byte (thumbv6m: no compare-and-swap), a load and a
-// store: the entries run one at a time, so nothing comes between them.
-// The atomic's names are imported inside the flag's own block, where
-// nothing of the user's stands; its functions are called by path, which no
-// trait of the user's can take over, as it could a method call.
+// The once flag's block, as once_block says.  The atomic's names are
+// imported inside the flag's own block, where nothing of the user's stands;
+// its functions are called by path, which no trait of the user's can take
+// over, as it could a method call.
 template <class Out>
-constexpr void flag_block(Out& out, const char* f, bool swaps) {
-  out += "{ use ::core::sync::atomic::{AtomicBool, Ordering}; static ";
-  out += f;
-  out += ": AtomicBool = AtomicBool::new(false); ";
-  if (!swaps) out += "#[cfg(target_has_atomic = \"8\")] ";
-  out += "if AtomicBool::swap(&";
-  out += f;
-  out += ", true, Ordering::AcqRel) { return; } ";
-  if (!swaps) {
-    out += "#[cfg(not(target_has_atomic = \"8\"))] if AtomicBool::load(&";
-    out += f;
-    out += ", Ordering::Acquire) { return; } #[cfg(not(target_has_atomic = \"8\"))] "
-           "AtomicBool::store(&";
-    out += f;
-    out += ", true, Ordering::Release); ";
-  }
-  out += '}';
+constexpr void once_flag(Out& out) {
+  out += "{ use ::core::sync::atomic::{AtomicBool, Ordering}; static ONCE: AtomicBool = "
+         "AtomicBool::new(false); if AtomicBool::swap(&ONCE, true, Ordering::AcqRel) { return; } }";
 }
 
 // Every WebAssembly target swaps a byte.
@@ -361,7 +345,7 @@ constexpr void once(Out& out) {
   out += "#[cfg(";
   within(out, [](const Target& t) { return t.entry == Entry::AGAIN; });
   out += ")] ";
-  flag_block(out, "ONCE", true);
+  once_flag(out);
 }
 
 constexpr const char* startup_code(const Target& t) { return t.startup_code; }
@@ -391,7 +375,6 @@ constexpr Block kStartupPlacement[2] = {
 constexpr Block kExitPlacement[2] = {written([](Block& b) { placement(b, exit_code, false); }),
                                      written([](Block& b) { placement(b, exit_code, true); })};
 constexpr Block kOnce = written([](Block& b) { once(b); });
-constexpr Block kDone = written([](Block& b) { flag_block(b, "DONE", false); });
 constexpr Block kCxa = written([](Block& b) { within(b, cxa); });
 
 }  // namespace
@@ -428,11 +411,26 @@ Str startup_placement(const Options& opt) { return kStartupPlacement[opt.unsafe_
 
 Str exit_placement(const Options& opt) { return kExitPlacement[opt.unsafe_spellings].str(); }
 
-Str return_if_done(const char* flag, bool swaps) {
-  if (!swaps && same(flag, "DONE")) return kDone.str();
-  Str s;
-  flag_block(s, flag, swaps);
-  return s;
+// The done flag stands beside the entry, not in a block of the entry's
+// own: a static in a block makes the compiler open a scope of items for
+// the block, which costs a build more than the static itself.  Its name is
+// derived, like the entry's, so the paths are written out in full.  Where
+// the target has no read-modify-write on a byte (thumbv6m: no
+// compare-and-swap), a load and a store: the entries run one at a time, so
+// nothing comes between them.  The atomic's functions are called by path,
+// which no trait of the user's can take over, as it could a method call.
+Str done_flag(const Str& flag) {
+  return "#[allow(non_upper_case_globals)] static " + flag +
+         ": ::core::sync::atomic::AtomicBool = ::core::sync::atomic::AtomicBool::new(false);";
+}
+
+Str return_if_done(const Str& flag) {
+  const Str bool_ = "::core::sync::atomic::AtomicBool::";
+  const Str ordering = "::core::sync::atomic::Ordering::";
+  return "#[cfg(target_has_atomic = \"8\")] if " + bool_ + "swap(&" + flag + ", true, " + ordering +
+         "AcqRel) { return; } #[cfg(not(target_has_atomic = \"8\"))] { if " + bool_ + "load(&" +
+         flag + ", " + ordering + "Acquire) { return; } " + bool_ + "store(&" + flag + ", true, " +
+         ordering + "Release); }";
 }
 
 Str once_block() { return kOnce.str(); }

@@ -40,19 +40,22 @@ Str guard(Attr a, const Args& args);
 Str startup_placement(const Options& opt);
 Str exit_placement(const Options& opt);
 
-// A statement that returns from the function the second time it runs:
-// `{ use ...::{AtomicBool, Ordering}; static FLAG: AtomicBool = ...;
-//    if AtomicBool::swap(&FLAG, true, Ordering::AcqRel) { return; } }`,
-// and unless every target that keeps it `swaps`, a load and a store where
-// the target has no atomic swap of a byte (the flag's name stands inside
-// its own block, out of the function's sight).  The entries that hold it
-// run one at a time, from one thread.
-Str return_if_done(const char* flag, bool swaps);
+// A start-up function's done flag, a static beside its entry, and the
+// entry's first statements, which return the second time it runs:
+// `static FLAG: ::core::sync::atomic::AtomicBool = ...;` and
+// `if AtomicBool::swap(&FLAG, true, Ordering::AcqRel) { return; }`, with a
+// load and a store where the target has no atomic swap of a byte (the
+// entries run one at a time, from one thread).  `flag` is the static's
+// name, a derived one.
+Str done_flag(const Str& flag);
+Str return_if_done(const Str& flag);
 
 // The first statement of an exit function's registration entry, and of an
 // `anonymous` start-up function's, for the rows whose loader may call the
-// entries again: `return_if_done("ONCE", true)` under
-// `#[cfg(<those rows>)]`.
+// entries again, under `#[cfg(<those rows>)]`: `{ use ...::{AtomicBool,
+// Ordering}; static ONCE: AtomicBool = ...; if AtomicBool::swap(&ONCE, true,
+// Ordering::AcqRel) { return; } }` (every such row swaps a byte; the flag's
+// name stands inside its own block, out of the function's sight).
 Str once_block();
 
 // The rows whose exit list takes the image's handle: where exit

@@ -582,25 +582,28 @@ std::string written(const char* text, const Slots& slots) {
   return s;
 }
 
-// A flag that makes a function return the second time it runs: a swap,
-// or a load and a store where the target has no swap of a byte.
-std::string done_block(const std::string& flag) {
-  return replace_all(R"(
+// A start-up function's done flag, beside its entry, and the entry's first
+// statements, which return the second time it runs: a swap, or a load and
+// a store where the target has no swap of a byte.
+const char* const kDoneFlag = R"(
+  #[allow(non_upper_case_globals)]
+  static %name%___rust_vorn___done: ::core::sync::atomic::AtomicBool =
+      ::core::sync::atomic::AtomicBool::new(false);)";
+const char* const kReturnIfDone = R"(
+  #[cfg(target_has_atomic = "8")]
+  if ::core::sync::atomic::AtomicBool::swap(
+      &%name%___rust_vorn___done, true, ::core::sync::atomic::Ordering::AcqRel) {
+      return;
+  }
+  #[cfg(not(target_has_atomic = "8"))]
   {
-      use ::core::sync::atomic::{AtomicBool, Ordering};
-      static FLAG: AtomicBool = AtomicBool::new(false);
-      #[cfg(target_has_atomic = "8")]
-      if AtomicBool::swap(&FLAG, true, Ordering::AcqRel) {
+      if ::core::sync::atomic::AtomicBool::load(
+          &%name%___rust_vorn___done, ::core::sync::atomic::Ordering::Acquire) {
           return;
       }
-      #[cfg(not(target_has_atomic = "8"))]
-      if AtomicBool::load(&FLAG, Ordering::Acquire) {
-          return;
-      }
-      #[cfg(not(target_has_atomic = "8"))]
-      AtomicBool::store(&FLAG, true, Ordering::Release);
-  })", "FLAG", flag);
-}
+      ::core::sync::atomic::AtomicBool::store(
+          &%name%___rust_vorn___done, true, ::core::sync::atomic::Ordering::Release);
+  })";
 
 // Each entry's first statement: where the loader may call it again, its
 // work is done the first time only (WebAssembly, which always swaps a byte).
@@ -621,6 +624,7 @@ const char* const kOnce = R"(
 const char* const kStartupFn = R"(
   __GUARD__
   %fn%
+  %done_flag%
   #[doc(hidden)]
   #[allow(non_upper_case_globals, dead_code)]
   %vis% const %name%___rust_vorn___rank: u32 = %rank%;
@@ -810,7 +814,8 @@ Slots fn_slots(Attr a, const std::string& fn, const std::string& call, const std
           {"level", std::to_string(priority ? priority : 65536)},
           {"rank", "%level%"},
           {"checks", ""},
-          {"done", done_block("DONE")},
+          {"done_flag", kDoneFlag},
+          {"done", kReturnIfDone},
           {"vis", "pub(crate)"},
           {"deps", ""},
           {"rt", rt}};

@@ -192,12 +192,15 @@ impl Item {
 /// precedes it are the stand-ins for `core`.
 const FIRST_ITEM: &str = "extern \"C\" fn init()";
 
-/// The done flag that starts a start-up function's entry, as the compiler
-/// prints it (whitespace folded) for a target with a byte swap, as every
-/// row's is: the load and store for the others are gone.
-const DONE: &str = "{ use ::core::sync::atomic::{AtomicBool, Ordering}; \
-                    static DONE: AtomicBool = AtomicBool::new(false); \
-                    if AtomicBool::swap(&DONE, true, Ordering::AcqRel) { return; } }";
+/// A start-up function's done flag, a static beside its entry, and the
+/// statement that starts the entry, as the compiler prints them (whitespace
+/// folded) for a target with a byte swap, as every row's is: the load and
+/// store for the others are gone.  `{n}` stands for the function's name.
+const DONE_FLAG: &str = "#[allow(non_upper_case_globals)] static {n}___rust_vorn___done: \
+                         ::core::sync::atomic::AtomicBool = \
+                         ::core::sync::atomic::AtomicBool::new(false);";
+const DONE: &str = "if ::core::sync::atomic::AtomicBool::swap(&{n}___rust_vorn___done, true, \
+                    ::core::sync::atomic::Ordering::AcqRel) { return; }";
 
 /// The once-flag that starts a WebAssembly entry, as the compiler prints it
 /// (whitespace folded).
@@ -344,15 +347,17 @@ fn expected_forms(family: &Family, priority: bool) -> Vec<String> {
             // Beside the function, its rank and its entry, which runs it
             // once; the registration's entry calls that.
             Kind::Startup => format!(
-                "#[doc(hidden)] #[allow(non_upper_case_globals, dead_code)] \
+                "{done_flag} #[doc(hidden)] #[allow(non_upper_case_globals, dead_code)] \
                  pub(crate) const {n}___rust_vorn___rank: u32 = {level}; \
                  #[doc(hidden)] #[allow(non_snake_case, deprecated)] \
-                 pub(crate) extern \"C\" fn {n}___rust_vorn___entry() {{ {DONE} {call}; }} \
+                 pub(crate) extern \"C\" fn {n}___rust_vorn___entry() {{ {done} {call}; }} \
                  {used_fn} #[allow(non_upper_case_globals, deprecated)] #[doc(hidden)] \
                  static {r}: unsafe extern \"C\" fn() = {n}___rust_vorn___entry;",
                 n = item.name,
                 level = level(&item.place),
-                call = item.call
+                call = item.call,
+                done_flag = DONE_FLAG.replace("{n}", item.name),
+                done = DONE.replace("{n}", item.name),
             ),
             Kind::Static => format!(
                 "#[used] #[allow(non_upper_case_globals, deprecated)] #[doc(hidden)] \

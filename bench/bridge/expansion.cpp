@@ -52,7 +52,16 @@ int main(int argc, char** argv) {
         VORN_ATTR_VORN, flags, reinterpret_cast<const std::uint8_t*>(version.data()),
         version.size(), reinterpret_cast<const std::uint8_t*>(a.data()), a.size(),
         reinterpret_cast<const std::uint8_t*>(i.data()), i.size(), &out, &len);
-    if (text) text->assign(reinterpret_cast<const char*>(out), len);
+    if (text) {
+      // The template, without the cut that follows it.
+      vorn_records::Decoded d;
+      std::string why;
+      if (status == VORN_OK && vorn_records::decode_answer(status, out, len, d, why)) {
+        *text = d.text;
+      } else {
+        text->assign(reinterpret_cast<const char*>(out), len);
+      }
+    }
     vorn_free(out, len);
     return status;
   };

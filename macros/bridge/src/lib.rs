@@ -57,9 +57,17 @@ const STATUS_OK: i32 = 0;
 const STATUS_SYNTAX: i32 = 1;
 const STATUS_REFUSED: i32 = 2;
 const SYNTAX_HEADER_SIZE: usize = 4;
+const SEGMENT_RUN: u8 = 0;
+const SEGMENT_OPEN: u8 = 1;
+const SEGMENT_CLOSE: u8 = 2;
+const SEGMENT_TREE: u8 = 3;
+const SEGMENT_SUFFIXED: u8 = 4;
+const SEGMENT_MIXED: u8 = 5;
+const SEGMENT_SIZE: usize = 9;
+const CUT_TRAILER_SIZE: usize = 8;
 
 /// The deepest nesting of groups a template may have; the engine's own are
-/// a dozen deep.
+/// a dozen deep, and the engine's cut refuses deeper ones too.
 const MAX_TEMPLATE_DEPTH: usize = 64;
 
 /// The attribute being expanded.
@@ -243,7 +251,8 @@ fn suffixed(inner: &str, ident_at: impl Fn(usize) -> Option<Ident>) -> Result<Id
     made.ok_or_else(|| format!("hole `$\"{}\"` names no identifier with a suffix", inner))
 }
 
-/// A step of the template's filling, in order (`segments`).
+/// A step of the template's filling, in order: the engine's cut of it
+/// (abi.def), read by `read_cut`.
 #[derive(Clone, Copy, Debug, PartialEq)]
 enum Segment<'t> {
     /// Template text without a hole, whole trees only: lexed by the compiler
@@ -262,258 +271,72 @@ enum Segment<'t> {
     Mixed(&'t str),
 }
 
-/// A group open in the template while it is scanned.
-struct Pending {
-    close: u8,
-    delimiter: Delimiter,
-    /// Where its text starts, after the opening delimiter.
-    at: usize,
-}
-
-/// What the scan of a template does at each byte (`CLASS`): a debug build
-/// of the bridge, which is what users' builds compile, pays for every step of
-/// the loop, so the bytes it steps over are told apart with one look-up.
-const PLAIN: u8 = 0;
-/// ASCII letters, digits and `_`: a name's or a number's (a hole's, or a
-/// raw string's prefix).
-const NAME: u8 = 1;
-/// `$`, a quote, a delimiter or `/`: where the scan stops.
-const SPECIAL: u8 = 2;
-
-static CLASS: [u8; 256] = {
-    let mut class = [PLAIN; 256];
-    let mut b = 0;
-    while b < 256 {
-        let c = b as u8;
-        class[b] = if c == b'_' || c.is_ascii_alphanumeric() {
-            NAME
-        } else if matches!(c, b'$' | b'"' | b'\'' | b'(' | b')' | b'[' | b']' | b'{' | b'}' | b'/')
-        {
-            SPECIAL
-        } else {
-            PLAIN
+/// The answer of an expansion: the template and its cut, checked before
+/// anything is built from them: every segment within the template and on
+/// its characters' boundaries, the groups balanced and at most
+/// MAX_TEMPLATE_DEPTH deep, every generated local a name.
+fn read_cut(answer: &[u8]) -> Result<(&str, Vec<Segment<'_>>), String> {
+    let word = |at: usize| -> usize {
+        let b = &answer[at..at + 4];
+        u32::from_le_bytes([b[0], b[1], b[2], b[3]]) as usize
+    };
+    let n = answer.len();
+    let fits = |len: usize, count: usize| {
+        count.checked_mul(SEGMENT_SIZE).and_then(|t| t.checked_add(len + CUT_TRAILER_SIZE))
+            == Some(n)
+    };
+    if n < CUT_TRAILER_SIZE || word(n - 8) > n || !fits(word(n - 8), word(n - 4)) {
+        return Err("the expansion's cut does not fit the answer".to_string());
+    }
+    let (len, count) = (word(n - 8), word(n - 4));
+    let text = std::str::from_utf8(&answer[..len])
+        .map_err(|_| "the expansion is not UTF-8".to_string())?;
+    let mut segments = Vec::with_capacity(count);
+    let mut depth = 0;
+    for k in 0..count {
+        let at = len + k * SEGMENT_SIZE;
+        let (start, end) = (word(at + 1), word(at + 5));
+        let piece = || {
+            text.get(start..end)
+                .ok_or_else(|| format!("a segment outside the template: {}..{}", start, end))
         };
-        b += 1;
-    }
-    class
-};
-
-fn class(bytes: &[u8], i: usize) -> u8 {
-    match bytes.get(i) {
-        Some(&b) => CLASS[b as usize],
-        None => PLAIN,
-    }
-}
-
-/// Where the ASCII name or number that starts at `i` ends.
-fn word_end(bytes: &[u8], mut i: usize) -> usize {
-    while i < bytes.len() {
-        if CLASS[bytes[i] as usize] != NAME {
-            break;
-        }
-        i += 1;
-    }
-    i
-}
-
-/// The template cut at its holes: the runs of text between them, and the
-/// groups around them opened and closed, so that the compiler lexes every run
-/// in one call and only the groups that hold a hole are rebuilt.  The scan
-/// finds the delimiters and the holes and steps over literals and
-/// comments, so that a `$` or a bracket inside them is text; whether each
-/// run is well-formed Rust the compiler decides when it lexes it.
-/// Iterative, with a limit on the nesting.
-fn segments(text: &str) -> Result<Vec<Segment<'_>>, String> {
-    let bytes = text.as_bytes();
-    let n = bytes.len();
-    let mut out = Vec::new();
-    // Every group open at `i`; the first `holding` of them hold a hole and
-    // have been opened in `out`.
-    let mut open: Vec<Pending> = Vec::new();
-    let mut holding = 0;
-    // Where the text not yet in `out` starts.
-    let mut run = 0;
-    let mut i = 0;
-    let unterminated = || "the expansion does not lex: an unterminated literal".to_string();
-    let unbalanced = || "the expansion does not lex: unbalanced delimiters".to_string();
-    while i < n {
-        let b = bytes[i];
-        let c = CLASS[b as usize];
-        if c != SPECIAL {
-            // Names, numbers, punctuation and blanks are the bulk of the
-            // text, and the scan only steps over them: a literal's prefix
-            // (`r"`, `br#"`) is read back from its quote.
-            i += 1;
-            continue;
-        }
-        match b {
-            b'(' | b'[' | b'{' => {
-                if open.len() >= MAX_TEMPLATE_DEPTH {
+        segments.push(match answer[at] {
+            SEGMENT_RUN => Segment::Run(piece()?),
+            SEGMENT_OPEN => {
+                depth += 1;
+                if depth > MAX_TEMPLATE_DEPTH {
                     return Err("template nested too deeply".to_string());
                 }
-                let (close, delimiter) = match b {
-                    b'(' => (b')', Delimiter::Parenthesis),
-                    b'[' => (b']', Delimiter::Bracket),
-                    _ => (b'}', Delimiter::Brace),
-                };
-                open.push(Pending { close, delimiter, at: i + 1 });
-                i += 1;
-            }
-            b')' | b']' | b'}' => {
-                match open.pop() {
-                    Some(group) if group.close == b => {}
-                    _ => return Err(unbalanced()),
-                }
-                if open.len() < holding {
-                    holding = open.len();
-                    out.push(Segment::Run(&text[run..i]));
-                    out.push(Segment::Close);
-                    run = i + 1;
-                }
-                i += 1;
-            }
-            b'$' => {
-                // Every group around the hole holds it: those not yet opened
-                // in `out` are, each after the text before it.
-                for group in &open[holding..] {
-                    out.push(Segment::Run(&text[run..group.at - 1]));
-                    out.push(Segment::Open(group.delimiter));
-                    run = group.at;
-                }
-                holding = open.len();
-                out.push(Segment::Run(&text[run..i]));
-                let start = i + 1;
-                let (hole, end) = match class(bytes, start) {
-                    _ if bytes.get(start) == Some(&b'"') => {
-                        let mut end = start + 1;
-                        while end < n && bytes[end] != b'"' {
-                            end += 1;
-                        }
-                        if end == n {
-                            return Err(unterminated());
-                        }
-                        (Segment::Suffixed(&text[start + 1..end]), end + 1)
-                    }
-                    NAME => {
-                        let end = word_end(bytes, start);
-                        let word = &text[start..end];
-                        match bytes.get(end) {
-                            // Not a hole's end: a raw name, a literal's
-                            // prefix, a name beyond ASCII.
-                            Some(&c) if c == b'#' || c == b'"' || c == b'\'' || c >= 0x80 => {
-                                return Err(format!("hole `${}` runs into the text after it", word))
-                            }
-                            _ if bytes[start].is_ascii_digit() => (Segment::Tree(word), end),
-                            _ => (Segment::Mixed(word), end),
-                        }
-                    }
-                    _ => return Err("`$` without a hole after it in the template".to_string()),
-                };
-                out.push(hole);
-                i = end;
-                run = end;
-            }
-            b'"' => {
-                i = match raw_hashes(bytes, i) {
-                    Some(hashes) => raw_string_end(bytes, i + 1, hashes),
-                    None => string_end(bytes, i + 1),
-                }
-                .ok_or_else(unterminated)?
-            }
-            b'\'' => {
-                // A character literal, or a lifetime (the quote and a name).
-                let mut after = i + 2;
-                if bytes.get(i + 1) == Some(&b'\\') {
-                    // Past the escaped character, up to the closing quote.
-                    after = i + 3;
-                    while after < n && bytes[after] != b'\'' {
-                        after += 1;
-                    }
-                } else if bytes.get(i + 1).map_or(false, |&c| c >= 0x80) {
-                    after = i + 1 + text[i + 1..].chars().next().map_or(1, char::len_utf8);
-                }
-                i = if bytes.get(after) == Some(&b'\'') { after + 1 } else { i + 1 };
-            }
-            b'/' if bytes.get(i + 1) == Some(&b'/') => {
-                while i < n && bytes[i] != b'\n' {
-                    i += 1;
+                match start {
+                    0 => Segment::Open(Delimiter::Parenthesis),
+                    1 => Segment::Open(Delimiter::Brace),
+                    2 => Segment::Open(Delimiter::Bracket),
+                    _ => return Err(format!("a group with delimiter {}", start)),
                 }
             }
-            b'/' if bytes.get(i + 1) == Some(&b'*') => {
-                let mut depth = 0usize;
-                loop {
-                    match (bytes.get(i), bytes.get(i + 1)) {
-                        (Some(b'/'), Some(b'*')) => {
-                            depth += 1;
-                            i += 2;
-                        }
-                        (Some(b'*'), Some(b'/')) => {
-                            depth -= 1;
-                            i += 2;
-                            if depth == 0 {
-                                break;
-                            }
-                        }
-                        (Some(_), _) => i += 1,
-                        (None, _) => return Err(unterminated()),
-                    }
-                }
+            SEGMENT_CLOSE if depth > 0 => {
+                depth -= 1;
+                Segment::Close
             }
-            _ => i += 1,
-        }
+            SEGMENT_TREE => Segment::Tree(piece()?),
+            SEGMENT_SUFFIXED => Segment::Suffixed(piece()?),
+            SEGMENT_MIXED => {
+                let name = piece()?;
+                let first = name.bytes().next();
+                if first.map_or(true, |b| b.is_ascii_digit())
+                    || !name.bytes().all(|b| b == b'_' || b.is_ascii_alphanumeric())
+                {
+                    return Err(format!("hole `${}` is no generated name", name));
+                }
+                Segment::Mixed(name)
+            }
+            kind => return Err(format!("a segment of kind {} in the cut", kind)),
+        });
     }
-    if !open.is_empty() {
-        return Err(unbalanced());
+    if depth != 0 {
+        return Err("the expansion does not lex: unbalanced delimiters".to_string());
     }
-    out.push(Segment::Run(&text[run..]));
-    Ok(out)
-}
-
-/// For the quote at `i`, the hashes of the raw string literal it opens
-/// (`r"`, `r#"`, `br"`, `cr"`), or None where it opens another literal: the
-/// prefix is a name of its own, `r` alone or after `b` or `c`.
-fn raw_hashes(bytes: &[u8], i: usize) -> Option<usize> {
-    let mut at = i;
-    while at > 0 && bytes[at - 1] == b'#' {
-        at -= 1;
-    }
-    let name_ends = |end: usize| end == 0 || CLASS[bytes[end - 1] as usize] != NAME;
-    let raw = at > 0
-        && bytes[at - 1] == b'r'
-        && (name_ends(at - 1)
-            || (at > 1 && matches!(bytes[at - 2], b'b' | b'c') && name_ends(at - 2)));
-    if raw {
-        Some(i - at)
-    } else {
-        None
-    }
-}
-
-/// The end of a string literal whose text starts at `i`, past its quote.
-fn string_end(bytes: &[u8], mut i: usize) -> Option<usize> {
-    while i < bytes.len() {
-        match bytes[i] {
-            b'"' => return Some(i + 1),
-            b'\\' => i += 2,
-            _ => i += 1,
-        }
-    }
-    None
-}
-
-/// The end of a raw string literal with `hashes` hashes whose text starts at
-/// `i`, past its quote.
-fn raw_string_end(bytes: &[u8], mut i: usize, hashes: usize) -> Option<usize> {
-    while i < bytes.len() {
-        if bytes[i] == b'"'
-            && bytes.len() - i > hashes
-            && bytes[i + 1..=i + hashes].iter().all(|&c| c == b'#')
-        {
-            return Some(i + 1 + hashes);
-        }
-        i += 1;
-    }
-    None
+    Ok((text, segments))
 }
 
 /// The trees of one level of the expansion as they are made: streams that
@@ -584,9 +407,14 @@ fn short_run(run: &str, trees: &mut Vec<TokenTree>) -> bool {
 /// The template with its holes filled: every run of text between holes
 /// lexed by the compiler in one call, each group that holds a hole built
 /// from its runs and holes, the user's trees put in as they came.
-fn fill(text: &str, flat: &RecordedStream, args: &RecordedStream) -> Result<TokenStream, String> {
+fn fill(
+    text: &str,
+    cut: Vec<Segment<'_>>,
+    flat: &RecordedStream,
+    args: &RecordedStream,
+) -> Result<TokenStream, String> {
     let mut levels = vec![Level::default()];
-    for segment in segments(text)? {
+    for segment in cut {
         let level = levels.last_mut().expect("the outermost level stays until the end");
         match segment {
             Segment::Run(run) => {
@@ -600,7 +428,7 @@ fn fill(text: &str, flat: &RecordedStream, args: &RecordedStream) -> Result<Toke
                 levels.push(Level { delimiter: Some(delimiter), ..Level::default() })
             }
             Segment::Close => {
-                let done = levels.pop().expect("segments closes only what it opened");
+                let done = levels.pop().expect("read_cut closes only what it opened");
                 let delimiter = done.delimiter.expect("the outermost level never closes");
                 let group = Group::new(delimiter, done.finish());
                 let parent = levels.last_mut().expect("a group has a parent level");
@@ -698,10 +526,9 @@ pub fn expand(
     };
     let text = || String::from_utf8_lossy(answer.bytes()).into_owned();
     match status {
-        STATUS_OK => match std::str::from_utf8(answer.bytes()) {
-            Ok(template) => fill(template, &flat, &args).unwrap_or_else(|why| internal_error(&why)),
-            Err(_) => internal_error("the expansion is not UTF-8"),
-        },
+        STATUS_OK => read_cut(answer.bytes())
+            .and_then(|(template, cut)| fill(template, cut, &flat, &args))
+            .unwrap_or_else(|why| internal_error(&why)),
         STATUS_SYNTAX => syntax_error(answer.bytes(), &flat),
         STATUS_REFUSED => {
             let message = text();
@@ -721,10 +548,16 @@ mod tests {
     /// `VORN_<KIND>(NAME, value)`.
     fn def_value(name: &str) -> i64 {
         let def = include_str!("../../core/src/abi.def");
+        // `SEGMENT(NAME` names a segment's kind, whose names the records' share.
+        let declared = |l: &str| match name.strip_prefix("SEGMENT(") {
+            Some(kind) => l.starts_with(&format!("VORN_SEGMENT({},", kind)),
+            None => !l.starts_with("VORN_SEGMENT") && l.contains(&format!("({},", name)),
+        };
         let line = def
             .lines()
-            .find(|l| l.starts_with("VORN_") && l.contains(&format!("({},", name)))
+            .find(|l| l.starts_with("VORN_") && declared(l))
             .unwrap_or_else(|| panic!("{} is not declared in abi.def", name));
+        let line = line.split("/*").next().unwrap().trim();
         let value = line.rsplit(',').next().unwrap().trim().trim_end_matches(')');
         value.parse().unwrap_or_else(|_| panic!("{} has no value in abi.def", name))
     }
@@ -759,9 +592,23 @@ mod tests {
             ("SYNTAX", STATUS_SYNTAX as i64),
             ("REFUSED", STATUS_REFUSED as i64),
             ("SYNTAX_HEADER_SIZE", SYNTAX_HEADER_SIZE as i64),
+            ("SEGMENT_SIZE", SEGMENT_SIZE as i64),
+            ("CUT_TRAILER_SIZE", CUT_TRAILER_SIZE as i64),
+            ("MAX_TEMPLATE_DEPTH", MAX_TEMPLATE_DEPTH as i64),
         ];
         for (name, value) in words {
             assert_eq!(def_value(name), value, "{}", name);
+        }
+        let segments = [
+            ("RUN", SEGMENT_RUN),
+            ("OPEN", SEGMENT_OPEN),
+            ("CLOSE", SEGMENT_CLOSE),
+            ("TREE", SEGMENT_TREE),
+            ("SUFFIXED", SEGMENT_SUFFIXED),
+            ("MIXED", SEGMENT_MIXED),
+        ];
+        for (name, value) in segments {
+            assert_eq!(def_value(&format!("SEGMENT({}", name)), value as i64, "{}", name);
         }
         let mut records = Vec::new();
         record(&mut records, RECORD_IDENT, 0, "abc");
@@ -779,107 +626,76 @@ mod tests {
         }
     }
 
-    /// The template cut at its holes: each group that holds a hole opened and
-    /// closed around it, every other group, literal or comment left in the
-    /// runs whatever it holds.
-    #[test]
-    fn templates_are_cut_at_their_holes_only() {
-        use Segment::*;
-        let paren = Open(Delimiter::Parenthesis);
-        let brace = Open(Delimiter::Brace);
-        let cases: &[(&str, &[Segment])] = &[
-            ("a (b) c", &[Run("a (b) c")]),
-            ("fn $1 () $4", &[Run("fn "), Tree("1"), Run(" () "), Tree("4"), Run("")]),
-            (
-                "x { let $rank = (1); $rank } y",
-                &[
-                    Run("x "),
-                    brace,
-                    Run(" let "),
-                    Mixed("rank"),
-                    Run(" = (1); "),
-                    Mixed("rank"),
-                    Run(" "),
-                    Close,
-                    Run(" y"),
-                ],
-            ),
-            (
-                "{ [f($\"1_entry\")] }",
-                &[
-                    Run(""),
-                    brace,
-                    Run(" "),
-                    Open(Delimiter::Bracket),
-                    Run("f"),
-                    paren,
-                    Run(""),
-                    Suffixed("1_entry"),
-                    Run(""),
-                    Close,
-                    Run(""),
-                    Close,
-                    Run(" "),
-                    Close,
-                    Run(""),
-                ],
-            ),
-            // Text that only looks like holes or delimiters.
-            (
-                r####"s(".CRT$XCU", "\"$0(", r#"$1"#, br"$2", '$', '\'', '(', 'static $3)"####,
-                &[
-                    Run("s"),
-                    paren,
-                    Run(r####"".CRT$XCU", "\"$0(", r#"$1"#, br"$2", '$', '\'', '(', 'static "####),
-                    Tree("3"),
-                    Run(""),
-                    Close,
-                    Run(""),
-                ],
-            ),
-            (
-                "a // $1 (\n /* ( /* $2 */ */ $3",
-                &[Run("a // $1 (\n /* ( /* $2 */ */ "), Tree("3"), Run("")],
-            ),
-            // A raw string is known by the name before its quote and hashes.
-            (
-                r####"f(r##"a"# ($"##, cr#"$1"#) $2"####,
-                &[Run(r####"f(r##"a"# ($"##, cr#"$1"#) "####), Tree("2"), Run("")],
-            ),
-            ("r#fn $x", &[Run("r#fn "), Mixed("x"), Run("")]),
-            ("é $x", &[Run("é "), Mixed("x"), Run("")]),
-        ];
-        for (template, want) in cases {
-            assert_eq!(segments(template).as_deref(), Ok(*want), "{}", template);
+    /// An answer: the template, its segments, the trailer (abi.def).
+    fn answer(text: &str, segments: &[(u8, u32, u32)]) -> Vec<u8> {
+        let mut a = text.as_bytes().to_vec();
+        for &(kind, start, end) in segments {
+            a.push(kind);
+            a.extend_from_slice(&start.to_le_bytes());
+            a.extend_from_slice(&end.to_le_bytes());
         }
+        a.extend_from_slice(&(text.len() as u32).to_le_bytes());
+        a.extend_from_slice(&(segments.len() as u32).to_le_bytes());
+        a
     }
 
-    /// A template that does not scan is the engine's fault, reported, never
-    /// a panic.
+    /// The engine's cut, read as it is (the engine's tests check the cut
+    /// itself), and refused whole where it does not fit the template.
     #[test]
-    fn faulty_templates_are_refused() {
-        let deep = "(".repeat(MAX_TEMPLATE_DEPTH + 1) + &")".repeat(MAX_TEMPLATE_DEPTH + 1);
-        let cases = [
-            ("(a]", "unbalanced"),
-            ("(a", "unbalanced"),
-            ("a)", "unbalanced"),
-            ("\"a", "unterminated"),
-            ("r#\"a\"", "unterminated"),
-            ("/* a", "unterminated"),
-            ("$\"1a", "unterminated"),
-            ("$", "without a hole"),
-            ("$ 1", "without a hole"),
-            ("$é", "without a hole"),
-            ("$r#x", "runs into"),
-            ("$1é", "runs into"),
-            ("$b\"x\"", "runs into"),
-            (deep.as_str(), "nested too deeply"),
+    fn the_cut_is_read_and_checked() {
+        use Segment::*;
+        const BRACE: u32 = 1;
+        let text = "fn $1 () { $x }";
+        let ok = answer(
+            text,
+            &[
+                (SEGMENT_RUN, 0, 3),
+                (SEGMENT_TREE, 4, 5),
+                (SEGMENT_RUN, 5, 9),
+                (SEGMENT_OPEN, BRACE, 0),
+                (SEGMENT_RUN, 10, 11),
+                (SEGMENT_MIXED, 12, 13),
+                (SEGMENT_RUN, 13, 14),
+                (SEGMENT_CLOSE, 0, 0),
+                (SEGMENT_RUN, 15, 15),
+            ],
+        );
+        let want = [
+            Run("fn "),
+            Tree("1"),
+            Run(" () "),
+            Open(Delimiter::Brace),
+            Run(" "),
+            Mixed("x"),
+            Run(" "),
+            Close,
+            Run(""),
         ];
-        for (template, why) in cases {
-            match segments(template) {
-                Err(e) => assert!(e.contains(why), "{}: {}", template, e),
-                Ok(s) => panic!("{} scans: {:?}", template, s),
+        assert_eq!(read_cut(&ok), Ok((text, want.to_vec())));
+        let deep: Vec<_> = (0..=MAX_TEMPLATE_DEPTH as u32).map(|_| (SEGMENT_OPEN, 0, 0)).collect();
+        let faulty: &[(&str, Vec<u8>, &str)] = &[
+            ("no trailer", b"fn".to_vec(), "does not fit"),
+            ("a short table", ok[..ok.len() - 9].to_vec(), "does not fit"),
+            ("outside", answer(text, &[(SEGMENT_RUN, 3, 99)]), "outside"),
+            ("backwards", answer(text, &[(SEGMENT_RUN, 3, 2)]), "outside"),
+            ("inside a character", answer("é", &[(SEGMENT_RUN, 0, 1)]), "outside"),
+            ("a close too many", answer(text, &[(SEGMENT_CLOSE, 0, 0)]), "kind 2"),
+            ("left open", answer(text, &[(SEGMENT_OPEN, BRACE, 0)]), "unbalanced"),
+            ("a None group", answer(text, &[(SEGMENT_OPEN, 3, 0)]), "delimiter 3"),
+            ("an unknown kind", answer(text, &[(9, 0, 0)]), "kind 9"),
+            ("a local that is no name", answer("1x", &[(SEGMENT_MIXED, 0, 2)]), "no generated"),
+            ("an empty local", answer("", &[(SEGMENT_MIXED, 0, 0)]), "no generated"),
+            ("too deep", answer(text, &deep), "nested too deeply"),
+        ];
+        for (what, bytes, why) in faulty {
+            match read_cut(bytes) {
+                Err(e) => assert!(e.contains(why), "{}: {}", what, e),
+                Ok(cut) => panic!("{} is read: {:?}", what, cut),
             }
         }
+        let not_utf8 = answer("\u{ff}", &[]);
+        let mut bad = not_utf8.clone();
+        bad[0] = 0xff;
+        assert!(read_cut(&bad).is_err());
     }
 }

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "lib.h"
+#include "template.h"
 
 namespace vorn {
 namespace {
@@ -175,7 +176,14 @@ extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
       expand(attr == VORN_ATTR_VORN ? Attr::Vorn : Attr::Kesh, attr_ts, ts,
              options(flags, version, version_len));
   switch (e.status) {
-    case Expansion::Status::Ok: return hand_over(e.text, VORN_OK, output, output_len);
+    case Expansion::Status::Ok: {
+      Str answer = e.text;
+      std::uint32_t segments = 0;
+      if (!cut(e.text, answer, segments, why)) return hand_over(why, VORN_INTERNAL, output, output_len);
+      put32(answer, static_cast<std::uint32_t>(e.text.size()));
+      put32(answer, segments);
+      return hand_over(answer, VORN_OK, output, output_len);
+    }
     case Expansion::Status::Syntax:
       return hand_over(syntax_answer(e), VORN_SYNTAX, output, output_len);
     case Expansion::Status::Refused: break;

@@ -11,7 +11,9 @@
  *
  * The answer, a status and a buffer:
  *   VORN_OK        an expansion: a template, Rust source with holes that
- *                  name the input's records (template.h describes them).
+ *                  name the input's records (template.h describes them),
+ *                  and its cut at the holes (abi.def), so that the bridge
+ *                  does not scan the text.
  *   VORN_SYNTAX    the item does not parse: at:i32le and the message, which
  *                  the bridge renders as compile_error! at that record.
  *   VORN_REFUSED   the item is refused: the message, which the bridge raises
@@ -33,6 +35,7 @@ extern "C" {
 
 #define VORN_RECORD(name, value) VORN_RECORD_##name = value,
 #define VORN_DELIM(name, value)
+#define VORN_SEGMENT(name, value)
 #define VORN_CONST(name, value)
 enum vorn_record {
 #include "abi.def"
@@ -45,16 +48,23 @@ enum vorn_delim {
 #include "abi.def"
 };
 #undef VORN_DELIM
-#undef VORN_CONST
+#undef VORN_SEGMENT
 #define VORN_DELIM(name, value)
+#define VORN_SEGMENT(name, value) VORN_SEGMENT_##name = value,
+enum vorn_segment {
+#include "abi.def"
+};
+#undef VORN_SEGMENT
+#undef VORN_CONST
+#define VORN_SEGMENT(name, value)
 #define VORN_CONST(name, value) VORN_##name = value,
 enum vorn_const {
 #include "abi.def"
 };
 #undef VORN_RECORD
 #undef VORN_DELIM
+#undef VORN_SEGMENT
 #undef VORN_CONST
-
 int32_t vorn_expand(uint32_t attr, uint32_t flags, const uint8_t* version, size_t version_len,
                     const uint8_t* attr_input, size_t attr_len, const uint8_t* input,
                     size_t input_len, uint8_t** output, size_t* output_len);

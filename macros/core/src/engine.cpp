@@ -5,6 +5,7 @@
 // counts), so every unit compiles and links on its own: core/CMakeLists.txt
 // builds them one by one to check it.
 #include "token.cpp"
+#include "cut.cpp"
 #include "parse.cpp"
 #include "rules.cpp"
 #include "args.cpp"

@@ -63,6 +63,16 @@ Str attrs(const Vec<Attribute>& list);
 // A string literal holding `value`.
 Str str_literal(const Str& value);
 
+// The template's cut (abi.def), appended to `out` as the answer's
+// segments, in order: the runs of text between the holes, and the groups
+// around the holes opened and closed, so that the compiler lexes every run
+// in one call and only the groups that hold a hole are rebuilt.  The scan
+// finds the delimiters and the holes and steps over literals and comments,
+// so that a `$` or a bracket inside them is text; whether each run is
+// well-formed Rust the compiler decides when it lexes it.  False, with
+// `why`, for a template that does not scan: a fault of the generator.
+bool cut(const Str& text, Str& out, std::uint32_t& count, Str& why);
+
 }  // namespace vorn
 
 #endif

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "abi.h"
 #include "records.h"
+#include "std_str.h"
 #include "support.h"
+#include "template.h"
 
 namespace {
 
@@ -495,3 +498,105 @@ TEST(Abi, SectionLiteralsAreTheUsersTokens) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The cut of a template at its holes, which the answer carries.
+
+namespace {
+
+using vorn_records::Segment;
+
+// The cut of `text` as the bridge reads it, or the reason it has none.
+bool cut_of(const std::string& text, std::vector<Segment>& segments, std::string& why) {
+  vorn::Str out = vorn::engine_str(text), reason;
+  std::uint32_t count = 0;
+  if (!vorn::cut(vorn::engine_str(text), out, count, reason)) {
+    why = vorn::std_str(reason);
+    return false;
+  }
+  for (const std::size_t v : {text.size(), static_cast<std::size_t>(count)}) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
+  }
+  Decoded d;
+  std::string bad;
+  const bool read = vorn_records::decode_answer(
+      VORN_OK, reinterpret_cast<const std::uint8_t*>(out.data()), out.size(), d, bad);
+  EXPECT_TRUE(read) << bad;
+  segments = d.cut;
+  return true;
+}
+
+Segment run(const char* t) { return Segment{VORN_SEGMENT_RUN, t}; }
+Segment tree(const char* t) { return Segment{VORN_SEGMENT_TREE, t}; }
+Segment suffixed(const char* t) { return Segment{VORN_SEGMENT_SUFFIXED, t}; }
+Segment mixed(const char* t) { return Segment{VORN_SEGMENT_MIXED, t}; }
+Segment open(int delimiter) { return Segment{VORN_SEGMENT_OPEN, "", delimiter}; }
+const Segment kClose{VORN_SEGMENT_CLOSE, ""};
+
+}  // namespace
+
+TEST(Cut, TemplatesAreCutAtTheirHolesOnly) {
+  const Segment paren = open(VORN_PAREN), brace = open(VORN_BRACE), bracket = open(VORN_BRACKET);
+  const struct {
+    std::string text;
+    std::vector<Segment> want;
+  } cases[] = {
+      {"a (b) c", {run("a (b) c")}},
+      {"fn $1 () $4", {run("fn "), tree("1"), run(" () "), tree("4"), run("")}},
+      {"x { let $rank = (1); $rank } y",
+       {run("x "), brace, run(" let "), mixed("rank"), run(" = (1); "), mixed("rank"), run(" "),
+        kClose, run(" y")}},
+      {"{ [f($\"1_entry\")] }",
+       {run(""), brace, run(" "), bracket, run("f"), paren, run(""), suffixed("1_entry"), run(""),
+        kClose, run(""), kClose, run(" "), kClose, run("")}},
+      // Text that only looks like holes or delimiters.
+      {R"####(s(".CRT$XCU", "\"$0(", r#"$1"#, br"$2", '$', '\'', '(', 'static $3))####",
+       {run("s"), paren,
+        run(R"####(".CRT$XCU", "\"$0(", r#"$1"#, br"$2", '$', '\'', '(', 'static )####"),
+        tree("3"), run(""), kClose, run("")}},
+      // A raw string is known by the name before its quote and hashes.
+      {R"####(f(r##"a"# ($"##, cr#"$1"#) $2)####",
+       {run(R"####(f(r##"a"# ($"##, cr#"$1"#) )####"), tree("2"), run("")}},
+      {"a // $1 (\n /* ( /* $2 */ */ $3", {run("a // $1 (\n /* ( /* $2 */ */ "), tree("3"), run("")}},
+      {"r#fn $x", {run("r#fn "), mixed("x"), run("")}},
+      {"\xc3\xa9 '\xc3\xa9' $x", {run("\xc3\xa9 '\xc3\xa9' "), mixed("x"), run("")}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Segment> got;
+    std::string why;
+    ASSERT_TRUE(cut_of(c.text, got, why)) << c.text << ": " << why;
+    EXPECT_TRUE(got == c.want) << c.text;
+  }
+}
+
+// A template that does not scan is the generator's fault, reported as an
+// internal error, never a panic.
+TEST(Cut, FaultyTemplatesAreRefused) {
+  const std::string deep = std::string(VORN_MAX_TEMPLATE_DEPTH + 1, '(') +
+                           std::string(VORN_MAX_TEMPLATE_DEPTH + 1, ')');
+  const struct {
+    std::string text;
+    const char* why;
+  } cases[] = {
+      {"(a]", "unbalanced"},
+      {"(a", "unbalanced"},
+      {"a)", "unbalanced"},
+      {"\"a", "unterminated"},
+      {"r#\"a\"", "unterminated"},
+      {"/* a", "unterminated"},
+      {"$\"1a", "unterminated"},
+      {"$", "without a hole"},
+      {"$ 1", "without a hole"},
+      {"$\xc3\xa9", "without a hole"},
+      {"$r#x", "runs into"},
+      {"$1\xc3\xa9", "runs into"},
+      {"$b\"x\"", "runs into"},
+      {deep, "nested too deeply"},
+  };
+  for (const auto& c : cases) {
+    std::vector<Segment> got;
+    std::string why;
+    EXPECT_FALSE(cut_of(c.text, got, why)) << c.text;
+    EXPECT_NE(why.find(c.why), std::string::npos) << c.text << ": " << why;
+  }
+}

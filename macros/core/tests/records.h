@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "abi.h"
 #include "std_str.h"
@@ -146,9 +147,21 @@ inline bool decode_input(const std::uint8_t* p, std::size_t n, vorn::Tokens& ts,
 }
 
 // An answer read the way the bridge reads it.
+// A segment of an expansion's cut: its kind (VORN_SEGMENT_...) and what
+// it stands for, the template's text in it or, for OPEN, the delimiter.
+struct Segment {
+  int kind;
+  std::string text;
+  int delimiter = -1;
+  bool operator==(const Segment& o) const {
+    return kind == o.kind && text == o.text && delimiter == o.delimiter;
+  }
+};
+
 struct Decoded {
   std::int32_t status = -1;
   std::string text;     // VORN_OK: the template
+  std::vector<Segment> cut;  // VORN_OK: its segments
   std::int32_t at = -1;  // VORN_SYNTAX: the offending input record, -1 for the end
   std::string message;  // every other status
 };
@@ -161,7 +174,28 @@ inline bool decode_answer(std::int32_t status, const std::uint8_t* p, std::size_
   d.status = status;
   const std::string bytes(reinterpret_cast<const char*>(p), n);
   switch (status) {
-    case VORN_OK: d.text = bytes; return true;
+    case VORN_OK: {
+      if (n < VORN_CUT_TRAILER_SIZE) return bad(why, "expansion without its cut");
+      const std::size_t len = get32(p + n - 8), count = get32(p + n - 4);
+      if (len > n || (n - len - VORN_CUT_TRAILER_SIZE) != count * VORN_SEGMENT_SIZE) {
+        return bad(why, "the cut does not fit the answer");
+      }
+      d.text = bytes.substr(0, len);
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::uint8_t* e = p + len + k * VORN_SEGMENT_SIZE;
+        const std::size_t start = get32(e + 1), end = get32(e + 5);
+        if (e[0] == VORN_SEGMENT_OPEN) {
+          d.cut.push_back(Segment{e[0], std::string(), static_cast<int>(start)});
+        } else if (e[0] == VORN_SEGMENT_CLOSE) {
+          d.cut.push_back(Segment{e[0], std::string()});
+        } else if (start <= end && end <= len) {
+          d.cut.push_back(Segment{e[0], d.text.substr(start, end - start)});
+        } else {
+          return bad(why, "a segment outside the template");
+        }
+      }
+      return true;
+    }
     case VORN_SYNTAX:
       if (n < VORN_SYNTAX_HEADER_SIZE) return bad(why, "syntax error without its record");
       d.at = static_cast<std::int32_t>(get32(p));

@@ -47,8 +47,15 @@ run_lints() {
   cargo clippy -p vorn --lib --quiet --features trace -- -D warnings
   # The documentation's links resolve.
   RUSTDOCFLAGS="-D warnings" cargo doc --workspace --no-deps --quiet
-  # Both crates package, and each builds from its package alone.
-  cargo package --workspace --allow-dirty --quiet
+  # Every crate packages, and each builds from its package alone, with the
+  # others from a local registry.  Cargo extracts that registry's packages
+  # under CARGO_HOME once per version and reuses them in later runs, so ours
+  # go first, or the check would build this macro crate against an earlier
+  # bridge; and its builds go to a target directory of their own, where no
+  # test takes them for the workspace's.
+  rm -rf "${CARGO_HOME:-$HOME/.cargo}"/registry/src/-*/vorn-* \
+    "${CARGO_HOME:-$HOME/.cargo}"/registry/cache/-*/vorn-*
+  CARGO_TARGET_DIR=target/package-check cargo package --workspace --allow-dirty --quiet
 }
 run_crate() {
   cargo test --workspace

@@ -469,8 +469,10 @@
 //! guard does not apply, so targets without an operating system can use it;
 //! `#[kesh]` does not take it, since an exit function needs the C runtime's
 //! exit list. Such a runtime calls each entry once or more, and entries must be
-//! run from one thread: a static's storage then takes every read to come from
-//! one thread too, and a second core that reads a static while the first
+//! run one at a time, from one thread, as loaders run them: a start-up
+//! function's entry reads and sets its done flag without an atomic (but on
+//! WebAssembly), and a static's storage then takes every read to come from
+//! one thread too, so that a second core that reads a static while the first
 //! computes it gets the cycle panic instead of waiting. Compute such statics
 //! before starting other cores.
 //!

@@ -193,14 +193,18 @@ impl Item {
 const FIRST_ITEM: &str = "extern \"C\" fn init()";
 
 /// A start-up function's done flag, a static beside its entry, and the
-/// statement that starts the entry, as the compiler prints them (whitespace
-/// folded) for a target with a byte swap, as every row's is: the load and
-/// store for the others are gone.  `{n}` stands for the function's name.
-const DONE_FLAG: &str = "#[allow(non_upper_case_globals)] static {n}___rust_vorn___done: \
-                         ::core::sync::atomic::AtomicBool = \
-                         ::core::sync::atomic::AtomicBool::new(false);";
-const DONE: &str = "if ::core::sync::atomic::AtomicBool::swap(&{n}___rust_vorn___done, true, \
-                    ::core::sync::atomic::Ordering::AcqRel) { return; }";
+/// statements that start the entry, as the compiler prints them (whitespace
+/// folded): a plain flag, and on WebAssembly an atomic swap.  `{n}` stands
+/// for the function's name.
+const DONE_FLAG: &str =
+    "#[allow(non_upper_case_globals)] static mut {n}___rust_vorn___done: bool = false;";
+const DONE: &str = "{ if unsafe { {n}___rust_vorn___done } { return; } \
+                    unsafe { {n}___rust_vorn___done = true; } }";
+const WASM_DONE_FLAG: &str = "#[allow(non_upper_case_globals)] static {n}___rust_vorn___done: \
+                              ::core::sync::atomic::AtomicBool = \
+                              ::core::sync::atomic::AtomicBool::new(false);";
+const WASM_DONE: &str = "if ::core::sync::atomic::AtomicBool::swap(&{n}___rust_vorn___done, true, \
+                         ::core::sync::atomic::Ordering::AcqRel) { return; }";
 
 /// The once-flag that starts a WebAssembly entry, as the compiler prints it
 /// (whitespace folded).
@@ -341,23 +345,25 @@ fn expected_forms(family: &Family, priority: bool) -> Vec<String> {
         if !item.reemitted.is_empty() {
             forms.push(item.reemitted.to_owned());
         }
-        // Every entry is a safe C function; the registration's type is the
-        // unsafe pointer that the loader calls.
+        // A start-up function's entry is an unsafe C function, which the
+        // loader calls one at a time; the others are safe.  The
+        // registration's type is the unsafe pointer that the loader calls.
         forms.push(match item.kind {
             // Beside the function, its rank and its entry, which runs it
             // once; the registration's entry calls that.
             Kind::Startup => format!(
                 "{done_flag} #[doc(hidden)] #[allow(non_upper_case_globals, dead_code)] \
                  pub(crate) const {n}___rust_vorn___rank: u32 = {level}; \
-                 #[doc(hidden)] #[allow(non_snake_case, deprecated)] \
-                 pub(crate) extern \"C\" fn {n}___rust_vorn___entry() {{ {done} {call}; }} \
+                 #[doc(hidden)] #[allow(non_snake_case, deprecated, unused_unsafe)] \
+                 pub(crate) unsafe extern \"C\" fn {n}___rust_vorn___entry() {{ {done} {call}; }} \
                  {used_fn} #[allow(non_upper_case_globals, deprecated)] #[doc(hidden)] \
                  static {r}: unsafe extern \"C\" fn() = {n}___rust_vorn___entry;",
                 n = item.name,
                 level = level(&item.place),
                 call = item.call,
-                done_flag = DONE_FLAG.replace("{n}", item.name),
-                done = DONE.replace("{n}", item.name),
+                done_flag =
+                    if family.wasm { WASM_DONE_FLAG } else { DONE_FLAG }.replace("{n}", item.name),
+                done = if family.wasm { WASM_DONE } else { DONE }.replace("{n}", item.name),
             ),
             Kind::Static => format!(
                 "#[used] #[allow(non_upper_case_globals, deprecated)] #[doc(hidden)] \

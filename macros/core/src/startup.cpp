@@ -32,11 +32,13 @@ Str rank_value(const Plan& plan) {
 // every dependent call the entry, whichever comes first.  Loaders run the
 // entries one at a time, from one thread, and so must a runtime of the
 // user's that reads a section of theirs: the done flag only has to tell the
-// second call from the first, not to make a concurrent one wait.
+// second call from the first, not to make a concurrent one wait.  So the
+// entry is an unsafe function, whose callers promise that: the loader, and
+// the entries of its dependents.
 Str entry_body(const Plan& plan, const Options& opt) {
   Str s = return_if_done(plan.done);
   for (const Dependency& d : plan.args.after) {
-    s += d.prefix + suffixed_hole(d.last, kSuffixEntry) + "();";
+    s += "unsafe { " + d.prefix + suffixed_hole(d.last, kSuffixEntry) + "() };";
   }
   const Str call = call_user_fn(plan.item.fn) + ";";
   return s + (opt.trace ? traced("start-up fn", plan, opt, call) : call);
@@ -56,7 +58,7 @@ Str generate_anonymous_fn(const Plan& plan, const Options& opt) {
   if (!plan.args.after.empty()) {
     checks = "const _: u32 = " + rank_value(plan) + ";";
     for (const Dependency& d : plan.args.after) {
-      r.body += d.prefix + suffixed_hole(d.last, kSuffixEntry) + "();";
+      r.body += "unsafe { " + d.prefix + suffixed_hole(d.last, kSuffixEntry) + "() };";
     }
   }
   r.body += opt.trace ? traced("start-up fn", plan, opt, call) : call;
@@ -82,9 +84,9 @@ Str generate_startup_fn(const Plan& plan, const Options& opt) {
     #[allow(non_upper_case_globals, dead_code)]
     @vis@ const @rank@: u32 = @rank_value@;
     #[doc(hidden)]
-    #[allow(non_snake_case, deprecated)]
+    #[allow(non_snake_case, deprecated, unused_unsafe)]
     @startup@
-    @vis@ extern "C" fn @entry@() { @body@ }
+    @vis@ unsafe extern "C" fn @entry@() { @body@ }
   )rs",
                                 {Replacement{"done", done_flag(plan.done)},
                                  Replacement{"vis", vis}, Replacement{"rank", suffixed_hole(f.name, kSuffixRank)},

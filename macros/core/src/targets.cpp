@@ -414,23 +414,28 @@ Str exit_placement(const Options& opt) { return kExitPlacement[opt.unsafe_spelli
 // The done flag stands beside the entry, not in a block of the entry's
 // own: a static in a block makes the compiler open a scope of items for
 // the block, which costs a build more than the static itself.  Its name is
-// derived, like the entry's, so the paths are written out in full.  Where
-// the target has no read-modify-write on a byte (thumbv6m: no
-// compare-and-swap), a load and a store: the entries run one at a time, so
-// nothing comes between them.  The atomic's functions are called by path,
-// which no trait of the user's can take over, as it could a method call.
+// derived, like the entry's, so the paths are written out in full.  A
+// plain `bool`, read and written inside the entry, which is an unsafe
+// function: only the loader calls it, or another entry that the loader
+// runs, one at a time and from one thread (a runtime of the user's that
+// reads a section of theirs must do the same), so no two calls overlap;
+// and an atomic costs a build about a quarter of a function more, its call
+// and its initializer checked in every expansion.  On WebAssembly, whose
+// modules may run the constructors again from each export, the threads of
+// one memory could call an entry at once: there the flag is an atomic swap
+// (every WebAssembly target has one).
 Str done_flag(const Str& flag) {
-  return "#[allow(non_upper_case_globals)] static " + flag +
+  return "#[cfg(not(target_family = \"wasm\"))] #[allow(non_upper_case_globals)] static mut " +
+         flag +
+         ": bool = false; #[cfg(target_family = \"wasm\")] #[allow(non_upper_case_globals)] static " +
+         flag +
          ": ::core::sync::atomic::AtomicBool = ::core::sync::atomic::AtomicBool::new(false);";
 }
 
 Str return_if_done(const Str& flag) {
-  const Str bool_ = "::core::sync::atomic::AtomicBool::";
-  const Str ordering = "::core::sync::atomic::Ordering::";
-  return "#[cfg(target_has_atomic = \"8\")] if " + bool_ + "swap(&" + flag + ", true, " + ordering +
-         "AcqRel) { return; } #[cfg(not(target_has_atomic = \"8\"))] { if " + bool_ + "load(&" +
-         flag + ", " + ordering + "Acquire) { return; } " + bool_ + "store(&" + flag + ", true, " +
-         ordering + "Release); }";
+  return "#[cfg(not(target_family = \"wasm\"))] { if unsafe { " + flag + " } { return; } unsafe { " +
+         flag + " = true; } } #[cfg(target_family = \"wasm\")] if ::core::sync::atomic::AtomicBool::swap(&" +
+         flag + ", true, ::core::sync::atomic::Ordering::AcqRel) { return; }";
 }
 
 Str once_block() { return kOnce.str(); }

@@ -41,12 +41,10 @@ Str startup_placement(const Options& opt);
 Str exit_placement(const Options& opt);
 
 // A start-up function's done flag, a static beside its entry, and the
-// entry's first statements, which return the second time it runs:
-// `static FLAG: ::core::sync::atomic::AtomicBool = ...;` and
-// `if AtomicBool::swap(&FLAG, true, Ordering::AcqRel) { return; }`, with a
-// load and a store where the target has no atomic swap of a byte (the
-// entries run one at a time, from one thread).  `flag` is the static's
-// name, a derived one.
+// entry's first statements, which return the second time it runs: a
+// `static mut FLAG: bool` read and set inside the entry, an unsafe function
+// that the loader runs one call at a time, and on WebAssembly an atomic
+// swap.  `flag` is the static's name, a derived one.
 Str done_flag(const Str& flag);
 Str return_if_done(const Str& flag);
 

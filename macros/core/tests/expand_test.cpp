@@ -583,26 +583,30 @@ std::string written(const char* text, const Slots& slots) {
 }
 
 // A start-up function's done flag, beside its entry, and the entry's first
-// statements, which return the second time it runs: a swap, or a load and
-// a store where the target has no swap of a byte.
+// statements, which return the second time it runs: a plain flag, or an
+// atomic swap on WebAssembly.
 const char* const kDoneFlag = R"(
+  #[cfg(not(target_family = "wasm"))]
+  #[allow(non_upper_case_globals)]
+  static mut %name%___rust_vorn___done: bool = false;
+  #[cfg(target_family = "wasm")]
   #[allow(non_upper_case_globals)]
   static %name%___rust_vorn___done: ::core::sync::atomic::AtomicBool =
       ::core::sync::atomic::AtomicBool::new(false);)";
 const char* const kReturnIfDone = R"(
-  #[cfg(target_has_atomic = "8")]
+  #[cfg(not(target_family = "wasm"))]
+  {
+      if unsafe { %name%___rust_vorn___done } {
+          return;
+      }
+      unsafe {
+          %name%___rust_vorn___done = true;
+      }
+  }
+  #[cfg(target_family = "wasm")]
   if ::core::sync::atomic::AtomicBool::swap(
       &%name%___rust_vorn___done, true, ::core::sync::atomic::Ordering::AcqRel) {
       return;
-  }
-  #[cfg(not(target_has_atomic = "8"))]
-  {
-      if ::core::sync::atomic::AtomicBool::load(
-          &%name%___rust_vorn___done, ::core::sync::atomic::Ordering::Acquire) {
-          return;
-      }
-      ::core::sync::atomic::AtomicBool::store(
-          &%name%___rust_vorn___done, true, ::core::sync::atomic::Ordering::Release);
   })";
 
 // Each entry's first statement: where the loader may call it again, its
@@ -629,9 +633,9 @@ const char* const kStartupFn = R"(
   #[allow(non_upper_case_globals, dead_code)]
   %vis% const %name%___rust_vorn___rank: u32 = %rank%;
   #[doc(hidden)]
-  #[allow(non_snake_case, deprecated)]
+  #[allow(non_snake_case, deprecated, unused_unsafe)]
   __STARTUP__
-  %vis% extern "C" fn %name%___rust_vorn___entry() {
+  %vis% unsafe extern "C" fn %name%___rust_vorn___entry() {
       %done%
       %deps%
       %run%
@@ -1448,12 +1452,12 @@ TEST(After, CallsTheDependenciesFirstAndChecksTheirRanks) {
     int priority;
     bool exported;
   } cases[] = {
-      {"after = g", "g___rust_vorn___entry();", check("g", "g"), 0, false},
-      {"after = a::g, after = ::b::r#match", "a::g___rust_vorn___entry(); ::b::r#match___rust_vorn___entry();",
+      {"after = g", "unsafe { g___rust_vorn___entry() };", check("g", "g"), 0, false},
+      {"after = a::g, after = ::b::r#match", "unsafe { a::g___rust_vorn___entry() }; unsafe { ::b::r#match___rust_vorn___entry() };",
        check("a::g", "a::g") + check("::b::r#match", "::b::r#match"), 0, false},
       {"priority = 200, after = $crate::x::g, export",
-       "$crate::x::g___rust_vorn___entry();", check("$crate::x::g", "$crate::x::g"), 200, true},
-      {"$(after = $(super::g)), priority = early", "super::g___rust_vorn___entry();",
+       "unsafe { $crate::x::g___rust_vorn___entry() };", check("$crate::x::g", "$crate::x::g"), 200, true},
+      {"$(after = $(super::g)), priority = early", "unsafe { super::g___rust_vorn___entry() };",
        check("super::g", "super::g"), 100, false},
       {"export", "", "", 0, true},
   };
@@ -1657,7 +1661,7 @@ TEST(Arguments, AnonymousStartupFnIsRegisteredWithoutARankOrAnEntry) {
       {"priority = early, anonymous, unsafe", 100, "", "", ""},
       {"anonymous, link_section = \"s\"", 0, "\"s\"", "", ""},
       {"crate = $crate::rt, $(anonymous)", 0, "", "", ""},
-      {"anonymous, after = a::g, priority = 300", 300, "", "a::g___rust_vorn___entry();",
+      {"anonymous, after = a::g, priority = 300", 300, "", "unsafe { a::g___rust_vorn___entry() };",
        "const _: u32 = { let $rank: u32 = 300; " + check + " $rank };"},
   };
   for (const auto& c : cases) {

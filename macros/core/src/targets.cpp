@@ -375,6 +375,10 @@ constexpr Block kStartupPlacement[2] = {
 constexpr Block kExitPlacement[2] = {written([](Block& b) { placement(b, exit_code, false); }),
                                      written([](Block& b) { placement(b, exit_code, true); })};
 constexpr Block kOnce = written([](Block& b) { once(b); });
+// The rows whose loader may run the entries again (WebAssembly), as a
+// predicate.
+constexpr Block kAgain =
+    written([](Block& b) { within(b, [](const Target& t) { return t.entry == Entry::AGAIN; }); });
 constexpr Block kCxa = written([](Block& b) { within(b, cxa); });
 
 }  // namespace
@@ -420,22 +424,22 @@ Str exit_placement(const Options& opt) { return kExitPlacement[opt.unsafe_spelli
 // runs, one at a time and from one thread (a runtime of the user's that
 // reads a section of theirs must do the same), so no two calls overlap;
 // and an atomic costs a build about a quarter of a function more, its call
-// and its initializer checked in every expansion.  On WebAssembly, whose
-// modules may run the constructors again from each export, the threads of
-// one memory could call an entry at once: there the flag is an atomic swap
-// (every WebAssembly target has one).
+// and its initializer checked in every expansion.  Where the loader may
+// run the entries again (WebAssembly: a module may run its constructors
+// from each export), the threads of one memory could call an entry at
+// once: there the flag is an atomic swap, which every such row has.
 Str done_flag(const Str& flag) {
-  return "#[cfg(not(target_family = \"wasm\"))] #[allow(non_upper_case_globals)] static mut " +
-         flag +
-         ": bool = false; #[cfg(target_family = \"wasm\")] #[allow(non_upper_case_globals)] static " +
-         flag +
+  const Str again = kAgain.str();
+  return "#[cfg(not(" + again + "))] #[allow(non_upper_case_globals)] static mut " + flag +
+         ": bool = false; #[cfg(" + again + ")] #[allow(non_upper_case_globals)] static " + flag +
          ": ::core::sync::atomic::AtomicBool = ::core::sync::atomic::AtomicBool::new(false);";
 }
 
 Str return_if_done(const Str& flag) {
-  return "#[cfg(not(target_family = \"wasm\"))] { if unsafe { " + flag + " } { return; } unsafe { " +
-         flag + " = true; } } #[cfg(target_family = \"wasm\")] if ::core::sync::atomic::AtomicBool::swap(&" +
-         flag + ", true, ::core::sync::atomic::Ordering::AcqRel) { return; }";
+  const Str again = kAgain.str();
+  return "#[cfg(not(" + again + "))] { if unsafe { " + flag + " } { return; } unsafe { " + flag +
+         " = true; } } #[cfg(" + again + ")] if ::core::sync::atomic::AtomicBool::swap(&" + flag +
+         ", true, ::core::sync::atomic::Ordering::AcqRel) { return; }";
 }
 
 Str once_block() { return kOnce.str(); }

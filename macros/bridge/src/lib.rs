@@ -251,6 +251,12 @@ fn suffixed(inner: &str, ident_at: impl Fn(usize) -> Option<Ident>) -> Result<Id
     made.ok_or_else(|| format!("hole `$\"{}\"` names no identifier with a suffix", inner))
 }
 
+/// The little-endian number of four bytes at `at` in the answer (abi.def),
+/// which the caller has checked holds them.
+fn u32_at(bytes: &[u8], at: usize) -> u32 {
+    u32::from_le_bytes([bytes[at], bytes[at + 1], bytes[at + 2], bytes[at + 3]])
+}
+
 /// A step of the template's filling, in order: the engine's cut of it
 /// (abi.def), read by `read_cut`.
 #[derive(Clone, Copy, Debug, PartialEq)]
@@ -276,10 +282,7 @@ enum Segment<'t> {
 /// its characters' boundaries, the groups balanced and at most
 /// MAX_TEMPLATE_DEPTH deep, every generated local a name.
 fn read_cut(answer: &[u8]) -> Result<(&str, Vec<Segment<'_>>), String> {
-    let word = |at: usize| -> usize {
-        let b = &answer[at..at + 4];
-        u32::from_le_bytes([b[0], b[1], b[2], b[3]]) as usize
-    };
+    let word = |at: usize| u32_at(answer, at) as usize;
     let n = answer.len();
     let fits = |len: usize, count: usize| {
         count.checked_mul(SEGMENT_SIZE).and_then(|t| t.checked_add(len + CUT_TRAILER_SIZE))
@@ -488,7 +491,7 @@ fn syntax_error(bytes: &[u8], flat: &RecordedStream) -> TokenStream {
     if bytes.len() < SYNTAX_HEADER_SIZE {
         return internal_error("truncated syntax error");
     }
-    let at = i32::from_le_bytes([bytes[0], bytes[1], bytes[2], bytes[3]]);
+    let at = u32_at(bytes, 0) as i32;
     let span = usize::try_from(at).ok().and_then(|i| flat.spans.get(i).copied());
     let message = String::from_utf8_lossy(&bytes[SYNTAX_HEADER_SIZE..]);
     compile_error(&message, span.unwrap_or_else(Span::call_site))

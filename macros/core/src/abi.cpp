@@ -117,10 +117,6 @@ Options options(std::uint32_t flags, const std::uint8_t* version, std::size_t ve
   return opt;
 }
 
-void put32(Str& o, std::uint32_t v) {
-  for (int k = 0; k < 4; ++k) o.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
-}
-
 // A syntax error's answer: the offending record, then the message.
 Str syntax_answer(const Expansion& e) {
   Str o;
@@ -178,10 +174,7 @@ extern "C" std::int32_t vorn_expand(std::uint32_t attr, std::uint32_t flags,
   switch (e.status) {
     case Expansion::Status::Ok: {
       Str answer = e.text;
-      std::uint32_t segments = 0;
-      if (!cut(e.text, answer, segments, why)) return hand_over(why, VORN_INTERNAL, output, output_len);
-      put32(answer, static_cast<std::uint32_t>(e.text.size()));
-      put32(answer, segments);
+      if (!cut(e.text, answer, why)) return hand_over(why, VORN_INTERNAL, output, output_len);
       return hand_over(answer, VORN_OK, output, output_len);
     }
     case Expansion::Status::Syntax:

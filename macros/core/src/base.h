@@ -196,6 +196,10 @@ Str operator+(const char* a, const Str& b);
 // Decimal digits of `v`.
 Str to_str(long long v);
 
+// `v` appended to `o` as four bytes, little-endian: the numbers of the
+// engine's answer (abi.def).
+void put32(Str& o, std::uint32_t v);
+
 }  // namespace vorn
 
 #endif

@@ -31,10 +31,6 @@ bool name_byte(unsigned char c) {
   return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-void put32(Str& o, std::size_t v) {
-  for (int k = 0; k < 4; ++k) o.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
-}
-
 // For the quote at `i`, whether it opens a raw string literal (`r"`, `r#"`,
 // `br"`, `cr"`: the prefix a name of its own), and its hashes.
 bool raw_string(const char* s, std::size_t i, std::size_t& hashes) {
@@ -78,14 +74,14 @@ std::size_t char_length(unsigned char c) { return c >= 0xf0 ? 4 : c >= 0xe0 ? 3 
 
 }  // namespace
 
-bool cut(const Str& text, Str& out, std::uint32_t& count, Str& why) {
+bool cut(const Str& text, Str& out, Str& why) {
   const char* s = text.data();
   const std::size_t n = text.size();
-  count = 0;
+  std::uint32_t count = 0;
   const auto put = [&](int kind, std::size_t start, std::size_t end) {
     out.push_back(static_cast<char>(kind));
-    put32(out, start);
-    put32(out, end);
+    put32(out, static_cast<std::uint32_t>(start));
+    put32(out, static_cast<std::uint32_t>(end));
     ++count;
   };
   if (n > 0xffffffffu) return why = "the expansion is too long", false;
@@ -96,11 +92,8 @@ bool cut(const Str& text, Str& out, std::uint32_t& count, Str& why) {
   std::size_t run = 0;  // where the text not yet in the cut starts
   std::size_t i = 0;
   while (i < n) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(s) + i;
-    const unsigned char* const end = reinterpret_cast<const unsigned char*>(s) + n;
-    while (p != end && !kStops.at[*p]) ++p;
-    i = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(s));
-    if (i >= n) break;
+    while (i < n && !kStops.at[static_cast<unsigned char>(s[i])]) ++i;
+    if (i == n) break;
     switch (s[i]) {
       case '(':
       case '[':
@@ -206,6 +199,8 @@ bool cut(const Str& text, Str& out, std::uint32_t& count, Str& why) {
   }
   if (depth != 0) return why = "the expansion does not lex: unbalanced delimiters", false;
   put(VORN_SEGMENT_RUN, run, n);
+  put32(out, static_cast<std::uint32_t>(n));
+  put32(out, count);
   return true;
 }
 

@@ -64,14 +64,15 @@ Str attrs(const Vec<Attribute>& list);
 Str str_literal(const Str& value);
 
 // The template's cut (abi.def), appended to `out` as the answer's
-// segments, in order: the runs of text between the holes, and the groups
+// segments and its trailer (the template's length, the count of segments).
+// The segments, in order: the runs of text between the holes, and the groups
 // around the holes opened and closed, so that the compiler lexes every run
 // in one call and only the groups that hold a hole are rebuilt.  The scan
 // finds the delimiters and the holes and steps over literals and comments,
 // so that a `$` or a bracket inside them is text; whether each run is
 // well-formed Rust the compiler decides when it lexes it.  False, with
 // `why`, for a template that does not scan: a fault of the generator.
-bool cut(const Str& text, Str& out, std::uint32_t& count, Str& why);
+bool cut(const Str& text, Str& out, Str& why);
 
 }  // namespace vorn
 

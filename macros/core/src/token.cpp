@@ -87,6 +87,10 @@ Str operator+(Str a, const char* b) { return move(a += b); }
 Str operator+(Str a, char b) { return move(a += b); }
 Str operator+(const char* a, const Str& b) { return Str(a) += b; }
 
+void put32(Str& o, std::uint32_t v) {
+  for (int k = 0; k < 4; ++k) o.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
+}
+
 Str to_str(long long v) {
   char buf[24];
   std::size_t i = sizeof buf;

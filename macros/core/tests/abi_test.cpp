@@ -509,13 +509,9 @@ using vorn_records::Segment;
 // The cut of `text` as the bridge reads it, or the reason it has none.
 bool cut_of(const std::string& text, std::vector<Segment>& segments, std::string& why) {
   vorn::Str out = vorn::engine_str(text), reason;
-  std::uint32_t count = 0;
-  if (!vorn::cut(vorn::engine_str(text), out, count, reason)) {
+  if (!vorn::cut(vorn::engine_str(text), out, reason)) {
     why = vorn::std_str(reason);
     return false;
-  }
-  for (const std::size_t v : {text.size(), static_cast<std::size_t>(count)}) {
-    for (int k = 0; k < 4; ++k) out.push_back(static_cast<char>((v >> (8 * k)) & 0xff));
   }
   Decoded d;
   std::string bad;

@@ -177,7 +177,8 @@ inline bool decode_answer(std::int32_t status, const std::uint8_t* p, std::size_
     case VORN_OK: {
       if (n < VORN_CUT_TRAILER_SIZE) return bad(why, "expansion without its cut");
       const std::size_t len = get32(p + n - 8), count = get32(p + n - 4);
-      if (len > n || (n - len - VORN_CUT_TRAILER_SIZE) != count * VORN_SEGMENT_SIZE) {
+      if (len > n - VORN_CUT_TRAILER_SIZE ||
+          n - len - VORN_CUT_TRAILER_SIZE != count * VORN_SEGMENT_SIZE) {
         return bad(why, "the cut does not fit the answer");
       }
       d.text = bytes.substr(0, len);
